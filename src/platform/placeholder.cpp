@@ -1,0 +1,1 @@
+namespace tossly_platform_placeholder {}
