@@ -1,9 +1,5 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/startup.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.show();
-    return app.exec();
+    return RunTossly(argc, argv);
 }

@@ -1,1 +1,0 @@
-namespace tossly_platform_placeholder {}
