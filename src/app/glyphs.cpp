@@ -9,10 +9,10 @@ namespace {
 
 using Painter = std::function<void(QPainter&)>;
 
-// Paints on a 25 x 25 logical canvas at 1x, 2x and 3x.
+// Paints on a 25 x 25 logical canvas at 1x and 2x; other scales are drawn from these.
 QIcon drawnIcon(const Painter& paint) {
     QIcon icon;
-    for (int scale = 1; scale <= 3; ++scale) {
+    for (int scale = 1; scale <= 2; ++scale) {
         QPixmap pixmap(GlyphSize * scale, GlyphSize * scale);
         pixmap.fill(Qt::transparent);
         pixmap.setDevicePixelRatio(scale);

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-// The main window's button pictures, drawn at several resolutions so they stay
+// The main window's button pictures, drawn at two resolutions so they stay
 // crisp on high-density screens. Each is GlyphSize x GlyphSize logical pixels.
 constexpr int GlyphSize = 25;
 

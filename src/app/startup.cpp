@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "platform/FormFactory.h"
+#include "platform/FormFont.h"
 #include "platform/TApplication.h"
 
 #include <QDir>
@@ -35,6 +36,9 @@ int RunTossly(int argc, char** argv, const std::function<void(TApplication&)>& a
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Tossly"));
     TApplication::setApplicationDisplayName(QStringLiteral("Tossly"));
+    // One font family for every form and control keeps start-up to one set
+    // of font files.
+    TApplication::setFont(formFont(11));
     enterProgramFolder();
 
     CreateForms();
