@@ -1,0 +1,118 @@
+#include "load_test_support.h"
+#include "picture/graph_convertor.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <clocale>
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+
+// The fixtures fill (20, 10)-(60, 30) of a 100 x 50 picture, right and bottom excluded.
+void expectFilledBox(const QImage& image, QRgb color) {
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    const struct {
+        int x, y;
+        bool inside;
+    } probes[] = {{40, 20, true},  {21, 11, true},  {58, 28, true},  {5, 5, false},
+                  {18, 20, false}, {62, 20, false}, {40, 8, false},  {40, 32, false},
+                  {95, 45, false}};
+    for (const auto& p : probes) {
+        EXPECT_TRUE(near(image.pixel(p.x, p.y), p.inside ? color : kWhite, 2))
+            << "at " << p.x << "," << p.y;
+    }
+}
+
+class LoadMetafile : public PictureFolderTest {};
+
+TEST_F(LoadMetafile, EnhancedMetafileTakesTheSizeOfItsFrame) {
+    const fixtures::EmfSpec spec; // drawn extent 40 x 20, frame 100 x 50 px
+    expectFilledBox(LoadPictureAsBitmap(write("box.emf", fixtures::emf(spec))), spec.color);
+}
+
+TEST_F(LoadMetafile, EnhancedMetafileDrawsRelativeToItsFrame) {
+    fixtures::EmfSpec spec;
+    spec.frame = QRect(250, 250, 2500, 1250); // begins at device pixel (10, 10)
+    spec.bounds = QRect(30, 20, 40, 20);
+    spec.box = QRect(QPoint(30, 20), QPoint(70, 40));
+    expectFilledBox(LoadPictureAsBitmap(write("moved.emf", fixtures::emf(spec))), spec.color);
+}
+
+TEST_F(LoadMetafile, EnhancedMetafileSizeFollowsTheReferenceDevice) {
+    fixtures::EmfSpec spec;
+    spec.device = QSize(2000, 1000);
+    spec.millimetres = QSize(254, 127);       // 7.874 px/mm
+    spec.frame = QRect(0, 0, 2540, 1270);     // 25.4 mm x 12.7 mm
+    const QImage image = LoadPictureAsBitmap(write("dense.emf", fixtures::emf(spec)));
+    EXPECT_EQ(image.size(), QSize(200, 100));
+}
+
+TEST_F(LoadMetafile, PlaceableMetafileTakesTheSizeOfItsBounds) {
+    const fixtures::WmfSpec spec; // 200 x 100 units at 192 per inch
+    expectFilledBox(LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(spec))), spec.color);
+}
+
+TEST_F(LoadMetafile, PlaceableMetafileFillsStayOpaqueOverATransparentBackgroundMode) {
+    fixtures::WmfSpec spec;
+    spec.transparentBackground = true;
+    expectFilledBox(LoadPictureAsBitmap(write("clear.wmf", fixtures::wmf(spec))), spec.color);
+}
+
+TEST_F(LoadMetafile, PlaceableMetafileDrawsRelativeToItsWindowOrigin) {
+    fixtures::WmfSpec spec;
+    spec.left = 100;
+    spec.top = 50;
+    spec.right = 300;
+    spec.bottom = 150;
+    spec.box = QRect(QPoint(140, 70), QPoint(220, 110));
+    expectFilledBox(LoadPictureAsBitmap(write("moved.wmf", fixtures::wmf(spec))), spec.color);
+}
+
+TEST_F(LoadMetafile, PlaceableMetafileSizeFollowsItsUnitsPerInch) {
+    fixtures::WmfSpec spec;
+    spec.right = 1440;
+    spec.bottom = 720;
+    spec.unitsPerInch = 1440; // twips: one inch by half an inch
+    spec.box = QRect(QPoint(100, 100), QPoint(200, 200));
+    const QImage image = LoadPictureAsBitmap(write("twips.wmf", fixtures::wmf(spec)));
+    EXPECT_EQ(image.size(), QSize(96, 48));
+}
+
+TEST_F(LoadMetafile, TheContentTellsTheTwoMetafileKindsApart) {
+    const fixtures::EmfSpec spec;
+    expectFilledBox(LoadPictureAsBitmap(write("enhanced.wmf", fixtures::emf(spec))), spec.color);
+}
+
+// A locale that writes numbers with a decimal comma must not break the converters' output.
+TEST_F(LoadMetafile, DrawsTheSameUnderADecimalCommaLocale) {
+    const std::string locales = path("locales");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(locales)));
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8",
+                                  QString::fromStdString(locales + "/de_DE.UTF-8")});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() > 1) {
+        GTEST_SKIP() << "cannot build a German locale here";
+    }
+    qputenv("LOCPATH", QByteArray::fromStdString(locales));
+    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (previous == nullptr) {
+        qunsetenv("LOCPATH");
+        GTEST_SKIP() << "the German locale cannot be used";
+    }
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+    fixtures::WmfSpec wmfSpec;
+    fixtures::EmfSpec emfSpec;
+    const QImage wmf = LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(wmfSpec)));
+    const QImage emf = LoadPictureAsBitmap(write("box.emf", fixtures::emf(emfSpec)));
+    std::setlocale(LC_NUMERIC, "C");
+    qunsetenv("LOCPATH");
+    ASSERT_STREQ(comma, "1,5");
+    expectFilledBox(wmf, wmfSpec.color);
+    expectFilledBox(emf, emfSpec.color);
+}
+
+} // namespace
