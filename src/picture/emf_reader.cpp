@@ -32,8 +32,8 @@ struct EmfHeader {
 };
 
 EmfHeader readHeader(const QByteArray& data) {
-    return {rectAt(data, 8), rectAt(data, 24), leI32(data, 72), leI32(data, 76), leI32(data, 80),
-            leI32(data, 84)};
+    return {rectAt(data, 8), rectAt(data, 24), leI32(data, 72),
+            leI32(data, 76), leI32(data, 80),  leI32(data, 84)};
 }
 
 // Walks the record chain so that the converter only sees well-formed records that end with EOF.
@@ -99,8 +99,8 @@ QImage readEnhancedMetafile(const QByteArray& data) {
     char* out = nullptr;
     size_t outLength = 0;
     const CNumericLocale numbers;
-    const int ok = emf2svg(contents.data(), static_cast<size_t>(contents.size()), &out, &outLength,
-                           &options);
+    const int ok =
+        emf2svg(contents.data(), static_cast<size_t>(contents.size()), &out, &outLength, &options);
     const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
     if (ok != 1 || out == nullptr) {
         throw ReadFailure("The metafile cannot be converted");

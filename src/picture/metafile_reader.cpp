@@ -25,7 +25,7 @@ std::uint32_t leU32(const QByteArray& data, qsizetype at) {
 }
 
 CNumericLocale::CNumericLocale() : cLocale_(nullptr), previous_(nullptr) {
-    locale_t base = duplocale(LC_GLOBAL_LOCALE);
+    locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
     locale_t c = base != nullptr ? newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
     if (c == nullptr) {
         if (base != nullptr) {

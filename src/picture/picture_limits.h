@@ -5,8 +5,9 @@
 // Bounds on what a picture file may make us allocate. Header values are untrusted, so a picture
 // that claims more is refused before anything of its size is allocated.
 struct PictureLimits {
-    int maxSide = 16384;     // pixels on either side
-    int maxMegabytes = 1024; // one decoded 32-bit image; 16384 x 16384 fits, and so do 100 MP photos
+    int maxSide = 16384; // pixels on either side
+    int maxMegabytes =
+        1024; // one decoded 32-bit image; 16384 x 16384 fits, and so do 100 MP photos
 };
 
 PictureLimits pictureLimits();

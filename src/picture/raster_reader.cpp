@@ -5,8 +5,8 @@
 #include "picture/read_failure.h"
 
 #include <QByteArray>
-#include <QImageReader>
 #include <QIODevice>
+#include <QImageReader>
 
 namespace tossly::picture {
 

@@ -28,7 +28,8 @@ QPoint windowOrigin(const QByteArray& data) {
     while (at <= data.size() - 6) {
         const std::uint32_t words = leU32(data, at);
         const std::uint16_t function = leU16(data, at + 4);
-        if (words < 3 || function == 0 || words > static_cast<std::uint64_t>(data.size() - at) / 2) {
+        if (words < 3 || function == 0 ||
+            words > static_cast<std::uint64_t>(data.size() - at) / 2) {
             break;
         }
         if (function == kSetWindowOrg && words >= 5) {
@@ -37,6 +38,21 @@ QPoint windowOrigin(const QByteArray& data) {
         at += 2 * static_cast<qsizetype>(words);
     }
     return QPoint(0, 0);
+}
+
+// libwmf sizes its buffers from the header's counts before reading any record, so counts that
+// the file cannot back are refused here.
+void checkMetaHeader(const QByteArray& data) {
+    const qsizetype at = kPlaceableSize;
+    const std::uint16_t type = leU16(data, at);
+    const std::uint16_t headerWords = leU16(data, at + 2);
+    const std::uint16_t objects = leU16(data, at + 10);
+    const std::uint32_t maxRecordWords = leU32(data, at + 12);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(data.size());
+    if ((type != 1 && type != 2) || headerWords != kMetaHeaderSize / 2 ||
+        2ULL * maxRecordWords > bytes || 6ULL * objects > bytes) {
+        throw ReadFailure("The metafile header is damaged");
+    }
 }
 
 // Owns one libwmf session; libwmf frees everything it handed out when the session ends.
@@ -120,6 +136,7 @@ QImage readWindowsMetafile(const QByteArray& data) {
     if (data.size() < kPlaceableSize + kMetaHeaderSize) {
         throw ReadFailure("The metafile is truncated");
     }
+    checkMetaHeader(data);
     const Placeable p{leI16(data, 6), leI16(data, 8), leI16(data, 10), leI16(data, 12),
                       leU16(data, 14)};
     if (p.unitsPerInch == 0) {
@@ -127,7 +144,8 @@ QImage readWindowsMetafile(const QByteArray& data) {
     }
     const long long width = scaledSize(p.right - p.left, kScreenDpi, p.unitsPerInch);
     const long long height = scaledSize(p.bottom - p.top, kScreenDpi, p.unitsPerInch);
-    const QSize size(width > 0 ? static_cast<int>(width) : 0, height > 0 ? static_cast<int>(height) : 0);
+    const QSize size(width > 0 ? static_cast<int>(width) : 0,
+                     height > 0 ? static_cast<int>(height) : 0);
     checkPictureSize(size);
 
     // libwmf maps a placeable metafile's logical units to points from the window origin.

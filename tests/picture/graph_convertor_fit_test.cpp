@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Each pixel tells where it came from: red = column, green = row.
@@ -37,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{500, 50, 10, 100, 99, 10},     // 0.1 as a double is above 0.1
                       FitCase{10, 20, 141, 141, 70, 141},    // enlarged
                       FitCase{4000, 3000, 141, 141, 141, 105},
-                      FitCase{4000, 3000, 1080, 1920, 1440, 1080}));
+                      FitCase{4000, 3000, 1080, 1920, 1440, 1080}),
+    [](const ::testing::TestParamInfo<FitCase>& info) {
+        const FitCase& c = info.param;
+        return std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + "_into_" +
+               std::to_string(c.boxW) + "x" + std::to_string(c.boxH);
+    });
 
 TEST(FitBitmap, ReducesByTakingThePixelUnderEachCentre) {
     // 6 x 3 into a box 2 high and 4 wide: columns 0, 2, 3, 5 and rows 0, 2 are kept.

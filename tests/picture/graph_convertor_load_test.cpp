@@ -26,9 +26,9 @@ void expectQuadrants(const QImage& image, int tolerance) {
 
 TEST(PictureExtension, IsTheUpperCasedTextFromTheLastDot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpg", ".JPG"},         {"photo.Jpeg", ".JPEG"},   {"archive.tar.gz", ".GZ"},
-        {"photo", ""},                 {"my.pics/photo", ""},     {"my.pics\\photo", ""},
-        {"c.d:photo", ""},             {"dir/.hidden", ".HIDDEN"}, {"ends.with.", "."},
+        {"photo.jpg", ".JPG"},   {"photo.Jpeg", ".JPEG"},    {"archive.tar.gz", ".GZ"},
+        {"photo", ""},           {"my.pics/photo", ""},      {"my.pics\\photo", ""},
+        {"c.d:photo", ""},       {"dir/.hidden", ".HIDDEN"}, {"ends.with.", "."},
         {"Ünïcode.bmp", ".BMP"},
     };
     for (const auto& [name, extension] : cases) {
@@ -133,8 +133,7 @@ TEST_F(LoadPicture, ReadsTheLargestImageOfAnIcon) {
     large.setPixel(5, 7, qRgba(0, 0, 0, 0));
     QImage middle(32, 32, QImage::Format_ARGB32);
     middle.fill(kGreen);
-    const QImage image =
-        LoadPictureAsBitmap(write("i.ico", fixtures::ico({small, large, middle})));
+    const QImage image = LoadPictureAsBitmap(write("i.ico", fixtures::ico({small, large, middle})));
     ASSERT_EQ(image.size(), QSize(48, 48));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
     EXPECT_EQ(image.pixel(20, 20), kRed);

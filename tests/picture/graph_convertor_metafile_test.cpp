@@ -5,6 +5,11 @@
 #include <QProcess>
 
 #include <clocale>
+#include <locale.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -17,9 +22,8 @@ void expectFilledBox(const QImage& image, QRgb color) {
     const struct {
         int x, y;
         bool inside;
-    } probes[] = {{40, 20, true},  {21, 11, true},  {58, 28, true},  {5, 5, false},
-                  {18, 20, false}, {62, 20, false}, {40, 8, false},  {40, 32, false},
-                  {95, 45, false}};
+    } probes[] = {{40, 20, true},  {21, 11, true}, {58, 28, true},  {5, 5, false},  {18, 20, false},
+                  {62, 20, false}, {40, 8, false}, {40, 32, false}, {95, 45, false}};
     for (const auto& p : probes) {
         EXPECT_TRUE(near(image.pixel(p.x, p.y), p.inside ? color : kWhite, 2))
             << "at " << p.x << "," << p.y;
@@ -44,8 +48,8 @@ TEST_F(LoadMetafile, EnhancedMetafileDrawsRelativeToItsFrame) {
 TEST_F(LoadMetafile, EnhancedMetafileSizeFollowsTheReferenceDevice) {
     fixtures::EmfSpec spec;
     spec.device = QSize(2000, 1000);
-    spec.millimetres = QSize(254, 127);       // 7.874 px/mm
-    spec.frame = QRect(0, 0, 2540, 1270);     // 25.4 mm x 12.7 mm
+    spec.millimetres = QSize(254, 127);   // 7.874 px/mm
+    spec.frame = QRect(0, 0, 2540, 1270); // 25.4 mm x 12.7 mm
     const QImage image = LoadPictureAsBitmap(write("dense.emf", fixtures::emf(spec)));
     EXPECT_EQ(image.size(), QSize(200, 100));
 }
@@ -96,20 +100,29 @@ TEST_F(LoadMetafile, DrawsTheSameUnderADecimalCommaLocale) {
     if (!localedef.waitForFinished(60000) || localedef.exitCode() > 1) {
         GTEST_SKIP() << "cannot build a German locale here";
     }
+    // This thread alone takes the German numbers, as a German user's program would.
     qputenv("LOCPATH", QByteArray::fromStdString(locales));
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (previous == nullptr) {
-        qunsetenv("LOCPATH");
+    locale_t german;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // glibc keeps the search path of a locale loaded through LOCPATH for good.
+        const __lsan::ScopedDisabler keptByGlibc;
+#endif
+        german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    }
+    qunsetenv("LOCPATH");
+    if (german == static_cast<locale_t>(nullptr)) {
         GTEST_SKIP() << "the German locale cannot be used";
     }
+    const locale_t previous = uselocale(german);
     char comma[16];
     std::snprintf(comma, sizeof comma, "%.1f", 1.5);
     fixtures::WmfSpec wmfSpec;
     fixtures::EmfSpec emfSpec;
     const QImage wmf = LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(wmfSpec)));
     const QImage emf = LoadPictureAsBitmap(write("box.emf", fixtures::emf(emfSpec)));
-    std::setlocale(LC_NUMERIC, "C");
-    qunsetenv("LOCPATH");
+    uselocale(previous);
+    freelocale(german);
     ASSERT_STREQ(comma, "1,5");
     expectFilledBox(wmf, wmfSpec.color);
     expectFilledBox(emf, emfSpec.color);

@@ -32,8 +32,7 @@ inline ::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance
         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << "got (" << qRed(actual) << "," << qGreen(actual) << "," << qBlue(actual)
-           << "), want (" << qRed(expected) << "," << qGreen(expected) << "," << qBlue(expected)
-           << ")";
+    return ::testing::AssertionFailure() << "got (" << qRed(actual) << "," << qGreen(actual) << ","
+                                         << qBlue(actual) << "), want (" << qRed(expected) << ","
+                                         << qGreen(expected) << "," << qBlue(expected) << ")";
 }

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
     fixtures::writeFile(folder + "seed_gif",
                         fixtures::gif(3, 2, {qRgb(255, 0, 0), qRgb(0, 0, 255)},
                                       {{0, 1, 0, 1, 0, 1}, {1, 1, 1, 0, 0, 0}}, 1));
-    fixtures::writeFile(folder + "seed_ico",
-                        fixtures::ico({icon, fixtures::quadrants(2, 2)}));
+    fixtures::writeFile(folder + "seed_ico", fixtures::ico({icon, fixtures::quadrants(2, 2)}));
     fixtures::EmfSpec emf;
     emf.frame = QRect(0, 0, 250, 125);
     emf.bounds = QRect(2, 1, 4, 2);

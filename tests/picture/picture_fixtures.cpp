@@ -58,15 +58,29 @@ QByteArray emf(const EmfSpec& s) {
     const QRect b = s.bounds;
     const QRect f = s.frame;
     emfRecord(out, records, 1,
-              {quint32(b.left()), quint32(b.top()), quint32(b.right()), quint32(b.bottom()),
-               quint32(f.left()), quint32(f.top()), quint32(f.left() + f.width()),
-               quint32(f.top() + f.height()), 0x464D4520, 0x10000, 0 /* bytes */,
-               0 /* records */, 2 /* handles */, 0, 0, 0, quint32(s.device.width()),
-               quint32(s.device.height()), quint32(s.millimetres.width()),
+              {quint32(b.left()),
+               quint32(b.top()),
+               quint32(b.right()),
+               quint32(b.bottom()),
+               quint32(f.left()),
+               quint32(f.top()),
+               quint32(f.left() + f.width()),
+               quint32(f.top() + f.height()),
+               0x464D4520,
+               0x10000,
+               0 /* bytes */,
+               0 /* records */,
+               2 /* handles */,
+               0,
+               0,
+               0,
+               quint32(s.device.width()),
+               quint32(s.device.height()),
+               quint32(s.millimetres.width()),
                quint32(s.millimetres.height())});
     emfRecord(out, records, 39, {1, 0 /* BS_SOLID */, colorRef(s.color), 0}); // brush 1
-    emfRecord(out, records, 37, {1});                                          // select it
-    emfRecord(out, records, 37, {0x80000008});                                 // NULL_PEN
+    emfRecord(out, records, 37, {1});                                         // select it
+    emfRecord(out, records, 37, {0x80000008});                                // NULL_PEN
     emfRecord(out, records, 43,
               {quint32(s.box.left()), quint32(s.box.top()), quint32(s.box.right()),
                quint32(s.box.bottom())});
@@ -93,8 +107,7 @@ QByteArray wmf(const WmfSpec& s) {
     wmfRecord(body, maxWords, 0x012D, {0});
     wmfRecord(body, maxWords, 0x02FA, {5 /* PS_NULL */, 0, 0, 0, 0}); // pen 1
     wmfRecord(body, maxWords, 0x012D, {1});
-    wmfRecord(body, maxWords, 0x041B,
-              {s.box.bottom(), s.box.right(), s.box.top(), s.box.left()});
+    wmfRecord(body, maxWords, 0x041B, {s.box.bottom(), s.box.right(), s.box.top(), s.box.left()});
     wmfRecord(body, maxWords, 0x0000, {});
 
     QByteArray out;
@@ -108,7 +121,8 @@ QByteArray wmf(const WmfSpec& s) {
     put32(out, 0);
     unsigned checksum = 0;
     for (int i = 0; i < 20; i += 2) {
-        checksum ^= static_cast<unsigned char>(out[i]) | (static_cast<unsigned char>(out[i + 1]) << 8);
+        checksum ^=
+            static_cast<unsigned char>(out[i]) | (static_cast<unsigned char>(out[i + 1]) << 8);
     }
     put16(out, checksum);
     put16(out, 1);      // memory metafile

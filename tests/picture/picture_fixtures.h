@@ -16,10 +16,10 @@ namespace fixtures {
 // An enhanced metafile that fills one rectangle (device pixels, right and bottom excluded) with a
 // solid colour and no outline.
 struct EmfSpec {
-    QRect bounds{20, 10, 40, 20};       // drawn extent, device pixels
-    QRect frame{0, 0, 2500, 1250};      // 0.01 mm; 100 x 50 px at 4 px/mm
-    QSize device{1000, 1000};           // reference device, pixels
-    QSize millimetres{250, 250};        // reference device, mm
+    QRect bounds{20, 10, 40, 20};              // drawn extent, device pixels
+    QRect frame{0, 0, 2500, 1250};             // 0.01 mm; 100 x 50 px at 4 px/mm
+    QSize device{1000, 1000};                  // reference device, pixels
+    QSize millimetres{250, 250};               // reference device, mm
     QRect box{QPoint(20, 10), QPoint(60, 30)}; // left, top, right, bottom
     QRgb color = qRgb(200, 30, 40);
     bool withEof = true;

@@ -75,7 +75,8 @@ Rgb pixel(int px, int py) {
             const double lat = std::asin(std::clamp(y, -1.0, 1.0));
             const double lon = std::atan2(dx, z) + 0.8;
             c = surface(lat, lon);
-            if (gridDistance(lat) < 0.025 || gridDistance(lon) < 0.025 / std::max(0.2, std::cos(lat))) {
+            if (gridDistance(lat) < 0.025 ||
+                gridDistance(lon) < 0.025 / std::max(0.2, std::cos(lat))) {
                 c = mix(c, Rgb{255, 255, 255}, 0.35);
             }
             const double light = std::max(0.0, -0.45 * dx + 0.55 * dy + 0.70 * dz);
