@@ -1,6 +1,7 @@
 #include "picture/emf_reader.h"
 
 #include "picture/metafile_reader.h"
+#include "picture/picture_limits.h"
 #include "picture/read_failure.h"
 
 #include <emf2svg.h>
@@ -38,7 +39,11 @@ EmfHeader readHeader(const QByteArray& data) {
 
 // Walks the record chain so that the converter only sees well-formed records that end with EOF.
 void checkRecords(const QByteArray& data) {
-    if (leU32(data, 4) < kHeaderSize) {
+    const std::uint64_t headerSize = leU32(data, 4);
+    const std::uint64_t descriptionChars = leU32(data, 60);
+    const std::uint64_t descriptionAt = leU32(data, 64);
+    if (headerSize < kHeaderSize ||
+        (descriptionChars != 0 && descriptionAt + 2 * descriptionChars > headerSize)) {
         throw ReadFailure("The metafile header is damaged");
     }
     qsizetype at = 0;
@@ -86,9 +91,10 @@ QImage readEnhancedMetafile(const QByteArray& data) {
     checkRecords(data);
     const EmfHeader header = readHeader(data);
     const QSize size = naturalSize(header);
+    checkPictureSize(size);
 
-    // The converter wants a writable buffer of its own.
-    QByteArray contents = data;
+    // The converter wants a writable buffer of its own; zeros after the end stop its string scans.
+    QByteArray contents = data + QByteArray(64, '\0');
     generatorOptions options{};
     options.nameSpace = nullptr;
     options.verbose = false;
@@ -100,7 +106,7 @@ QImage readEnhancedMetafile(const QByteArray& data) {
     size_t outLength = 0;
     const CNumericLocale numbers;
     const int ok =
-        emf2svg(contents.data(), static_cast<size_t>(contents.size()), &out, &outLength, &options);
+        emf2svg(contents.data(), static_cast<size_t>(data.size()), &out, &outLength, &options);
     const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
     if (ok != 1 || out == nullptr) {
         throw ReadFailure("The metafile cannot be converted");

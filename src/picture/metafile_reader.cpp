@@ -43,8 +43,12 @@ CNumericLocale::~CNumericLocale() {
 }
 
 long long scaledSize(long long a, long long b, long long c) {
-    const long long product = a * b;
-    return product >= 0 ? (2 * product + c) / (2 * c) : -((-2 * product + c) / (2 * c));
+    // 128 bits: header fields of 32 bits each may not overflow the product.
+    const __int128 product = static_cast<__int128>(a) * b;
+    const __int128 rounded =
+        product >= 0 ? (2 * product + c) / (2 * c) : -((-2 * product + c) / (2 * c));
+    constexpr long long kCap = 1LL << 40; // far beyond any picture limit
+    return static_cast<long long>(rounded > kCap ? kCap : rounded < -kCap ? -kCap : rounded);
 }
 
 QImage renderSvgPicture(const QByteArray& svg, QSize naturalSize, const QRectF& target) {

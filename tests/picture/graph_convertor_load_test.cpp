@@ -175,7 +175,13 @@ TEST_F(LoadPicture, BrokenFilesRaiseAndNameTheFile) {
         {"short.gif", gif.left(13), ""},
         {"entries.ico", ico.left(6 + 16), ""},
         {"no_eof.emf", fixtures::emf({.withEof = false}), "The metafile is truncated"},
+        {"description.emf", patched(fixtures::emf({}), 60, QByteArray("\x10\0\0\0\x58\0\0\0", 8)),
+         "The metafile header is damaged"},
+        {"bad_record.emf", patched(fixtures::emf({}), 92, QByteArray("\xff\xff\0\0", 4)),
+         "The metafile has a damaged record"},
         {"short.wmf", fixtures::wmf({}).left(30), ""},
+        {"max_record.wmf", patched(fixtures::wmf({}), 34, QByteArray("\0\0\0\x14", 4)),
+         "The metafile header is damaged"}, // would make libwmf allocate 640 MB
         {"bad_record.wmf", patched(fixtures::wmf({}), 40, QByteArray("\xff\xff\xff\x7f", 4)), ""},
     };
     for (const BrokenCase& c : cases) {
