@@ -67,7 +67,10 @@ QImage renderSvgPicture(const QByteArray& svg, QSize naturalSize, const QRectF& 
     }
     image.fill(Qt::white);
     if (!target.isEmpty() && !renderer.viewBoxF().isEmpty()) {
-        QPainter painter(&image);
+        QPainter painter;
+        if (!painter.begin(&image)) {
+            throw ReadFailure("The metafile cannot be drawn");
+        }
         renderer.render(&painter, target);
     }
     return image;
