@@ -33,61 +33,62 @@ void expectFilledBox(const QImage& image, QRgb color) {
 class LoadMetafile : public PictureFolderTest {};
 
 TEST_F(LoadMetafile, EnhancedMetafileTakesTheSizeOfItsFrame) {
-    const fixtures::EmfSpec spec; // drawn extent 40 x 20, frame 100 x 50 px
-    expectFilledBox(LoadPictureAsBitmap(write("box.emf", fixtures::emf(spec))), spec.color);
+    const fixtures::EmfDrawing drawing; // drawn extent 40 x 20, frame 100 x 50 px
+    expectFilledBox(LoadPictureAsBitmap(write("box.emf", fixtures::emf(drawing))), drawing.color);
 }
 
 TEST_F(LoadMetafile, EnhancedMetafileDrawsRelativeToItsFrame) {
-    fixtures::EmfSpec spec;
-    spec.frame = QRect(250, 250, 2500, 1250); // begins at device pixel (10, 10)
-    spec.bounds = QRect(30, 20, 40, 20);
-    spec.box = QRect(QPoint(30, 20), QPoint(70, 40));
-    expectFilledBox(LoadPictureAsBitmap(write("moved.emf", fixtures::emf(spec))), spec.color);
+    fixtures::EmfDrawing drawing;
+    drawing.frame = QRect(250, 250, 2500, 1250); // begins at device pixel (10, 10)
+    drawing.bounds = QRect(30, 20, 40, 20);
+    drawing.box = QRect(QPoint(30, 20), QPoint(70, 40));
+    expectFilledBox(LoadPictureAsBitmap(write("moved.emf", fixtures::emf(drawing))), drawing.color);
 }
 
 TEST_F(LoadMetafile, EnhancedMetafileSizeFollowsTheReferenceDevice) {
-    fixtures::EmfSpec spec;
-    spec.device = QSize(2000, 1000);
-    spec.millimetres = QSize(254, 127);   // 7.874 px/mm
-    spec.frame = QRect(0, 0, 2540, 1270); // 25.4 mm x 12.7 mm
-    const QImage image = LoadPictureAsBitmap(write("dense.emf", fixtures::emf(spec)));
+    fixtures::EmfDrawing drawing;
+    drawing.device = QSize(2000, 1000);
+    drawing.millimetres = QSize(254, 127);   // 7.874 px/mm
+    drawing.frame = QRect(0, 0, 2540, 1270); // 25.4 mm x 12.7 mm
+    const QImage image = LoadPictureAsBitmap(write("dense.emf", fixtures::emf(drawing)));
     EXPECT_EQ(image.size(), QSize(200, 100));
 }
 
 TEST_F(LoadMetafile, PlaceableMetafileTakesTheSizeOfItsBounds) {
-    const fixtures::WmfSpec spec; // 200 x 100 units at 192 per inch
-    expectFilledBox(LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(spec))), spec.color);
+    const fixtures::WmfDrawing drawing; // 200 x 100 units at 192 per inch
+    expectFilledBox(LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(drawing))), drawing.color);
 }
 
 TEST_F(LoadMetafile, PlaceableMetafileFillsStayOpaqueOverATransparentBackgroundMode) {
-    fixtures::WmfSpec spec;
-    spec.transparentBackground = true;
-    expectFilledBox(LoadPictureAsBitmap(write("clear.wmf", fixtures::wmf(spec))), spec.color);
+    fixtures::WmfDrawing drawing;
+    drawing.transparentBackground = true;
+    expectFilledBox(LoadPictureAsBitmap(write("clear.wmf", fixtures::wmf(drawing))), drawing.color);
 }
 
 TEST_F(LoadMetafile, PlaceableMetafileDrawsRelativeToItsWindowOrigin) {
-    fixtures::WmfSpec spec;
-    spec.left = 100;
-    spec.top = 50;
-    spec.right = 300;
-    spec.bottom = 150;
-    spec.box = QRect(QPoint(140, 70), QPoint(220, 110));
-    expectFilledBox(LoadPictureAsBitmap(write("moved.wmf", fixtures::wmf(spec))), spec.color);
+    fixtures::WmfDrawing drawing;
+    drawing.left = 100;
+    drawing.top = 50;
+    drawing.right = 300;
+    drawing.bottom = 150;
+    drawing.box = QRect(QPoint(140, 70), QPoint(220, 110));
+    expectFilledBox(LoadPictureAsBitmap(write("moved.wmf", fixtures::wmf(drawing))), drawing.color);
 }
 
 TEST_F(LoadMetafile, PlaceableMetafileSizeFollowsItsUnitsPerInch) {
-    fixtures::WmfSpec spec;
-    spec.right = 1440;
-    spec.bottom = 720;
-    spec.unitsPerInch = 1440; // twips: one inch by half an inch
-    spec.box = QRect(QPoint(100, 100), QPoint(200, 200));
-    const QImage image = LoadPictureAsBitmap(write("twips.wmf", fixtures::wmf(spec)));
+    fixtures::WmfDrawing drawing;
+    drawing.right = 1440;
+    drawing.bottom = 720;
+    drawing.unitsPerInch = 1440; // twips: one inch by half an inch
+    drawing.box = QRect(QPoint(100, 100), QPoint(200, 200));
+    const QImage image = LoadPictureAsBitmap(write("twips.wmf", fixtures::wmf(drawing)));
     EXPECT_EQ(image.size(), QSize(96, 48));
 }
 
 TEST_F(LoadMetafile, TheContentTellsTheTwoMetafileKindsApart) {
-    const fixtures::EmfSpec spec;
-    expectFilledBox(LoadPictureAsBitmap(write("enhanced.wmf", fixtures::emf(spec))), spec.color);
+    const fixtures::EmfDrawing drawing;
+    expectFilledBox(LoadPictureAsBitmap(write("enhanced.wmf", fixtures::emf(drawing))),
+                    drawing.color);
 }
 
 // A locale that writes numbers with a decimal comma must not break the converters' output.
@@ -117,15 +118,15 @@ TEST_F(LoadMetafile, DrawsTheSameUnderADecimalCommaLocale) {
     const locale_t previous = uselocale(german);
     char comma[16];
     std::snprintf(comma, sizeof comma, "%.1f", 1.5);
-    fixtures::WmfSpec wmfSpec;
-    fixtures::EmfSpec emfSpec;
-    const QImage wmf = LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(wmfSpec)));
-    const QImage emf = LoadPictureAsBitmap(write("box.emf", fixtures::emf(emfSpec)));
+    fixtures::WmfDrawing wmfDrawing;
+    fixtures::EmfDrawing emfDrawing;
+    const QImage wmf = LoadPictureAsBitmap(write("box.wmf", fixtures::wmf(wmfDrawing)));
+    const QImage emf = LoadPictureAsBitmap(write("box.emf", fixtures::emf(emfDrawing)));
     uselocale(previous);
     freelocale(german);
     ASSERT_STREQ(comma, "1,5");
-    expectFilledBox(wmf, wmfSpec.color);
-    expectFilledBox(emf, emfSpec.color);
+    expectFilledBox(wmf, wmfDrawing.color);
+    expectFilledBox(emf, emfDrawing.color);
 }
 
 } // namespace

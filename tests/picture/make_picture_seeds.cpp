@@ -21,12 +21,12 @@ int main(int argc, char** argv) {
                         fixtures::gif(3, 2, {qRgb(255, 0, 0), qRgb(0, 0, 255)},
                                       {{0, 1, 0, 1, 0, 1}, {1, 1, 1, 0, 0, 0}}, 1));
     fixtures::writeFile(folder + "seed_ico", fixtures::ico({icon, fixtures::quadrants(2, 2)}));
-    fixtures::EmfSpec emf;
+    fixtures::EmfDrawing emf;
     emf.frame = QRect(0, 0, 250, 125);
     emf.bounds = QRect(2, 1, 4, 2);
     emf.box = QRect(QPoint(2, 1), QPoint(6, 3));
     fixtures::writeFile(folder + "seed_emf", fixtures::emf(emf));
-    fixtures::WmfSpec wmf;
+    fixtures::WmfDrawing wmf;
     wmf.right = 20;
     wmf.bottom = 10;
     wmf.box = QRect(QPoint(4, 2), QPoint(12, 6));

@@ -52,7 +52,7 @@ void wmfRecord(QByteArray& out, unsigned& maxWords, unsigned function,
 
 } // namespace
 
-QByteArray emf(const EmfSpec& s) {
+QByteArray emf(const EmfDrawing& s) {
     QByteArray out;
     int records = 0;
     const QRect b = s.bounds;
@@ -92,7 +92,7 @@ QByteArray emf(const EmfSpec& s) {
     return out;
 }
 
-QByteArray wmf(const WmfSpec& s) {
+QByteArray wmf(const WmfDrawing& s) {
     QByteArray body;
     unsigned maxWords = 0;
     if (s.setWindowOrigin) {

@@ -15,7 +15,7 @@ namespace fixtures {
 
 // An enhanced metafile that fills one rectangle (device pixels, right and bottom excluded) with a
 // solid colour and no outline.
-struct EmfSpec {
+struct EmfDrawing {
     QRect bounds{20, 10, 40, 20};              // drawn extent, device pixels
     QRect frame{0, 0, 2500, 1250};             // 0.01 mm; 100 x 50 px at 4 px/mm
     QSize device{1000, 1000};                  // reference device, pixels
@@ -24,10 +24,10 @@ struct EmfSpec {
     QRgb color = qRgb(200, 30, 40);
     bool withEof = true;
 };
-QByteArray emf(const EmfSpec& spec);
+QByteArray emf(const EmfDrawing& drawing);
 
 // A placeable Windows metafile that fills one rectangle (logical units) with a solid colour.
-struct WmfSpec {
+struct WmfDrawing {
     int left = 0, top = 0, right = 200, bottom = 100; // header bounds, logical units
     int unitsPerInch = 192;                           // 100 x 50 px at 96 dpi
     bool setWindowOrigin = true;                      // window origin := (left, top)
@@ -35,7 +35,7 @@ struct WmfSpec {
     QRgb color = qRgb(34, 139, 34); // libwmf's SVG layer names colours: this one is "forestgreen"
     bool transparentBackground = false;
 };
-QByteArray wmf(const WmfSpec& spec);
+QByteArray wmf(const WmfDrawing& drawing);
 
 // A GIF of one or more frames of palette indices (row by row, width x height each).
 QByteArray gif(int width, int height, const std::vector<QRgb>& palette,
