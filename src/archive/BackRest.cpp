@@ -26,7 +26,7 @@ std::uint8_t extract(const std::string& archiveFile, const std::string& destDir,
 
     // The folder is emptied before the archive is even opened.
     DestFolder folder;
-    if (!folder.open(destDir) || !folder.empty())
+    if (!folder.open(destDir) || !folder.empty(archiveFile))
         return ArchiveFailed;
 
     ArchiveInput input;

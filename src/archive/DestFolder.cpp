@@ -22,8 +22,14 @@ int openFolder(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Names of every entry that is not a folder (links included, whatever they point to).
-bool listNonFolders(int folder, std::vector<std::string>& names) {
+struct Found {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Every entry that is not a folder (links included, whatever they point to).
+bool listNonFolders(int folder, std::vector<Found>& found) {
     const int listing = ::dup(folder);
     if (listing < 0)
         return false;
@@ -33,19 +39,20 @@ bool listNonFolders(int folder, std::vector<std::string>& names) {
         return false;
     }
     ::rewinddir(dir);
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    const dirent* entry = nullptr;
+    // readdir tells its failure only through errno.
+    for (errno = 0; (entry = ::readdir(dir)) != nullptr; errno = 0) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            isFolder = ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISDIR(info.st_mode);
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) // gone meanwhile
+                continue;
+            info = {};
         }
-        if (!isFolder)
-            names.push_back(name);
+        if (!S_ISDIR(info.st_mode))
+            found.push_back({name, info.st_dev, info.st_ino});
     }
     const bool complete = errno == 0;
     ::closedir(dir);
@@ -75,13 +82,21 @@ bool DestFolder::open(const std::string& path) {
     return true;
 }
 
-bool DestFolder::empty() {
-    std::vector<std::string> names;
-    if (!listNonFolders(fd_, names))
+bool DestFolder::empty(const std::string& keep) {
+    std::vector<Found> found;
+    if (!listNonFolders(fd_, found))
         return false;
-    for (const std::string& name : names) {
+    // Deleting the archive that is about to be read would lose it.
+    struct stat kept {};
+    if (::stat(keep.c_str(), &kept) == 0) {
+        for (const Found& entry : found) {
+            if (entry.device == kept.st_dev && entry.inode == kept.st_ino)
+                return false;
+        }
+    }
+    for (const Found& entry : found) {
         // unlinkat without AT_REMOVEDIR never removes a folder and never follows a link.
-        if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
+        if (::unlinkat(fd_, entry.name.c_str(), 0) != 0 && errno != ENOENT)
             return false;
     }
     return true;

@@ -18,8 +18,9 @@ public:
     bool open(const std::string& path);
 
     // Deletes every entry but subfolders: files, and links themselves, never their
-    // targets. Stops at the first that cannot be deleted and returns false.
-    bool empty();
+    // targets. Stops at the first that cannot be deleted and returns false. When one of
+    // them is the file `keep` (the archive being read), deletes nothing and returns false.
+    bool empty(const std::string& keep);
 
     // Creates `name` in the folder anew for writing, never through a symbolic link.
     // Returns the descriptor, or -1.

@@ -285,6 +285,18 @@ TEST_F(Extract, UndeletableFileFailsBeforeTheArchiveIsOpened) {
     archive_test::makeDeletable(locked);
 }
 
+TEST_F(Extract, ArchiveInsideTheFolderIsNeverDeleted) {
+    prepareDest();
+    const std::string inside = dest + "/photos.i4r";
+    writeFile(inside, twoEntries());
+    fs::create_symlink(inside, temp / "link.i4r");
+    for (const std::string& path : {inside, temp / "link.i4r"}) {
+        EXPECT_EQ(ExtractArchive(path, dest), ArchiveFailed) << path;
+        EXPECT_EQ(folderFiles(dest), (Files{{"photos.i4r", twoEntries()}, {"stale.txt", "old"}}))
+            << path;
+    }
+}
+
 TEST_F(Extract, OutputFileThatCannotBeCreatedFails) {
     save(named({"a.jpg", "keep"}).addEntry("1").addEntry("2").bytes());
     prepareDest();
