@@ -3,6 +3,7 @@
 // bench_archive_extract ARCHIVE [--index N] [--runs R]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program with its output discarded; returns the wall time in milliseconds.
-double timedRun(const std::vector<std::string>& args) {
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0; // user + system time of the child
+};
+
+double millis(const timeval& t) {
+    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
+
+// Runs a program with its output discarded and times it.
+Timing timedRun(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -38,7 +48,8 @@ double timedRun(const std::vector<std::string>& args) {
         std::exit(1);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     const auto stop = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
     // The tool answers 1 when it stopped after the wanted entry.
@@ -46,7 +57,8 @@ double timedRun(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(stop - start).count();
+    return {std::chrono::duration<double, std::milli>(stop - start).count(),
+            millis(usage.ru_utime) + millis(usage.ru_stime)};
 }
 
 double median(std::vector<double> values) {
@@ -88,10 +100,13 @@ int main(int argc, char** argv) {
     // Warm-up: the archive comes from the page cache in every timed run.
     timedRun(tool);
     timedRun(floor);
-    std::vector<double> toolTimes, floorTimes;
+    std::vector<double> toolWall, floorWall, toolCpu, floorCpu;
     for (int run = 0; run < runs; ++run) {
-        toolTimes.push_back(timedRun(tool));
-        floorTimes.push_back(timedRun(floor));
+        const Timing t = timedRun(tool), f = timedRun(floor);
+        toolWall.push_back(t.wallMs);
+        toolCpu.push_back(t.cpuMs);
+        floorWall.push_back(f.wallMs);
+        floorCpu.push_back(f.cpuMs);
     }
 
     bool same = true;
@@ -99,13 +114,21 @@ int main(int argc, char** argv) {
         same = same && contents(entry.path()) == contents(toolDir / entry.path().filename());
     fs::remove_all(scratch);
 
-    const double toolMedian = median(toolTimes), floorMedian = median(floorTimes);
-    std::printf("runs: %d each, alternating\n", runs);
-    std::printf("tossly-archive extract --index %s: median %.1f ms, min %.1f ms\n", index.c_str(),
-                toolMedian, *std::min_element(toolTimes.begin(), toolTimes.end()));
-    std::printf("floor (zlib into exact-size buffers): median %.1f ms, min %.1f ms\n", floorMedian,
-                *std::min_element(floorTimes.begin(), floorTimes.end()));
-    std::printf("ratio (medians): %.3f\n", toolMedian / floorMedian);
+    const auto report = [](const char* what, const std::vector<double>& tool,
+                           const std::vector<double>& floor) {
+        const double toolMedian = median(tool), floorMedian = median(floor);
+        const double toolMin = *std::min_element(tool.begin(), tool.end());
+        const double floorMin = *std::min_element(floor.begin(), floor.end());
+        std::printf("%-5s tool median %7.1f ms min %7.1f | floor median %7.1f ms min %7.1f | "
+                    "ratio median %.3f min %.3f\n",
+                    what, toolMedian, toolMin, floorMedian, floorMin, toolMedian / floorMedian,
+                    toolMin / floorMin);
+    };
+    std::printf("tossly-archive extract ARCHIVE DIR --index %s against the floor, %d runs each, "
+                "alternating\n",
+                index.c_str(), runs);
+    report("wall", toolWall, floorWall);
+    report("cpu", toolCpu, floorCpu);
     std::printf("extracted entry identical: %s\n", same ? "yes" : "NO");
     return same ? 0 : 1;
 }

@@ -24,6 +24,7 @@ bool ArchiveInput::open(const std::string& path) {
     }
     fd_ = fd;
     position_ = 0;
+    knownSize_ = static_cast<std::int64_t>(info.st_size);
     return true;
 }
 
@@ -72,8 +73,12 @@ const std::uint8_t* ArchiveInput::readBlock(std::int32_t bytes) {
     if (bytes <= 0)
         return block_.get();
     // A size past the end of the file is a short read; refuse it before allocating.
-    if (bytes > fileSize() - position_)
-        throw ArchiveReadError();
+    // The file may have grown since it was opened, so ask again before refusing.
+    if (bytes > knownSize_ - position_) {
+        knownSize_ = fileSize();
+        if (bytes > knownSize_ - position_)
+            throw ArchiveReadError();
+    }
     const auto wanted = static_cast<std::size_t>(bytes);
     if (wanted > blockCapacity_) {
         block_.reset();

@@ -50,6 +50,7 @@ public:
 private:
     int fd_ = -1;
     std::int64_t position_ = 0;
+    std::int64_t knownSize_ = 0; // file size when last asked
     std::unique_ptr<std::uint8_t[]> block_;
     std::size_t blockCapacity_ = 0;
 };

@@ -1,4 +1,6 @@
 // tossly-archive: makes, lists and extracts image archives.
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -137,6 +139,11 @@ int pack(const std::vector<std::string>& positional, const std::string& chunkTex
 } // namespace
 
 int main(int argc, char** argv) {
+    // Each chunk's blocks of a few hundred KiB are allocated and released in turn. Served
+    // from the heap and kept there, their pages are reused instead of being mapped and
+    // faulted in afresh for every chunk.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
             std::fputs(Usage, stdout);
