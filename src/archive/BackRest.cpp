@@ -89,7 +89,12 @@ std::int32_t ArchiveFileCount(const std::string& FileName) {
             return 0;
         if (!readMagic(input))
             return -1;
-        return static_cast<std::int32_t>(readNameList(input).size());
+        // Counted in place: a list of empty lines would take far more room as strings.
+        InflateBlock text;
+        std::int32_t textBytes = 0;
+        readNameListText(input, text, textBytes);
+        return static_cast<std::int32_t>(
+            countNames(text.get(), static_cast<std::size_t>(textBytes)));
     } catch (...) {
         return 0;
     }

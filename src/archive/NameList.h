@@ -22,8 +22,14 @@ bool readMagic(ArchiveInput& input);
 // the text, and a line end at the very end adds no empty name.
 std::vector<std::string> splitNameList(const std::uint8_t* text, std::size_t bytes);
 
-// Reads NameListSize and the list right after the magic, and inflates and splits it.
-// Throws on any failure (short read, damaged data, a list over MaxNameListBytes).
+// Number of names in the text, counted as splitNameList splits it.
+std::size_t countNames(const std::uint8_t* text, std::size_t bytes);
+
+// Reads NameListSize and the list right after the magic, and inflates it. Throws on any
+// failure (short read, damaged data, a list over MaxNameListBytes).
+void readNameListText(ArchiveInput& input, InflateBlock& text, std::int32_t& textBytes);
+
+// readNameListText, then splitNameList.
 std::vector<std::string> readNameList(ArchiveInput& input);
 
 } // namespace archive
