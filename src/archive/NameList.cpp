@@ -32,10 +32,13 @@ void forEachLine(const std::uint8_t* text, std::size_t bytes, OnLine onLine) {
 
 } // namespace
 
-std::vector<std::string> splitNameList(const std::uint8_t* text, std::size_t bytes) {
+std::vector<std::string> splitNameList(const std::uint8_t* text, std::size_t bytes,
+                                       std::size_t maxNames) {
     std::vector<std::string> names;
-    forEachLine(text, bytes,
-                [&](const char* from, const char* to) { names.emplace_back(from, to); });
+    forEachLine(text, bytes, [&](const char* from, const char* to) {
+        if (names.size() < maxNames)
+            names.emplace_back(from, to);
+    });
     return names;
 }
 
@@ -55,7 +58,12 @@ std::vector<std::string> readNameList(ArchiveInput& input) {
     InflateBlock text;
     std::int32_t textBytes = 0;
     readNameListText(input, text, textBytes);
-    return splitNameList(text.get(), static_cast<std::size_t>(textBytes));
+    // Every entry record starts with a four-byte size field, so the rest of the file
+    // holds at most this many of them; names past that are never reached. Keeping
+    // them would let a few kilobytes of empty lines cost gigabytes of strings.
+    const std::int64_t rest = std::max<std::int64_t>(input.fileSize() - input.position(), 0);
+    const auto reachable = static_cast<std::size_t>(rest / 4 + 1);
+    return splitNameList(text.get(), static_cast<std::size_t>(textBytes), reachable);
 }
 
 } // namespace archive

@@ -453,6 +453,24 @@ TEST_F(Extract, NameListOver64MiBCountsAsDamaged) {
     EXPECT_EQ(ExtractArchive(archive, dest), ArchiveFailed);
 }
 
+TEST_F(Extract, NamesPastTheEndOfTheFileAreNotKept) {
+    // A million names packed into a few kilobytes, followed by one empty entry.
+    std::string list;
+    for (int i = 0; i < 1000000; ++i)
+        list += "x\n";
+    const std::string packed = deflateBytes(list, 9);
+    save(magic() + int32(static_cast<std::int32_t>(packed.size())) + packed + int32(0));
+    EXPECT_EQ(ArchiveFileCount(archive), 1000000);
+
+    std::size_t seen = 0;
+    const auto onSelect = [&](const std::vector<std::string>& names, std::int32_t, bool&) {
+        seen = names.size();
+    };
+    EXPECT_EQ(ExtractArchive(archive, dest, {}, onSelect), ArchiveFailed)
+        << "the file ends before the second size field";
+    EXPECT_EQ(seen, 2u) << "four bytes are left after the list: one record and the one it cuts";
+}
+
 TEST(DestFolder, CreateFileNeverFollowsALinkOrOpensAFifo) {
     TempFolder temp;
     writeFile(temp / "target.txt", "target");
