@@ -1,0 +1,278 @@
+#include "settings/MoxPigger.h"
+
+#include "settings/MoxPiggerChars.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+using moxpigger::upcased;
+
+namespace {
+
+constexpr std::array<bool, 256> makeEscapeSet() {
+    std::array<bool, 256> Set{};
+    for (int C = 0; C < 32; ++C)
+        Set[C] = C != 9 && C != 10 && C != 13;
+    Set['"'] = Set['%'] = Set['<'] = Set['>'] = true;
+    return Set;
+}
+constexpr std::array<bool, 256> EscapeSet = makeEscapeSet();
+
+void appendEscaped(std::string& Out, std::string_view S) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const char* Run = S.data();
+    const char* End = S.data() + S.size();
+    for (const char* P = Run; P != End; ++P) {
+        const auto C = static_cast<unsigned char>(*P);
+        if (!EscapeSet[C])
+            continue;
+        Out.append(Run, P);
+        const char Code[3] = {'%', Hex[C >> 4], Hex[C & 15]};
+        Out.append(Code, 3);
+        Run = P + 1;
+    }
+    Out.append(Run, End);
+}
+
+int hexDigitValue(char C) {
+    const int Code = static_cast<unsigned char>(C);
+    return Code - 48 - (Code >= 65 ? 7 : 0);
+}
+
+bool isAncestorOf(const TMoxPigger* Ancestor, const TMoxPigger* Node) {
+    for (const TMoxPigger* P = Node; P; P = P->Parent())
+        if (P == Ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string EscapeText(std::string_view S) {
+    std::string R;
+    R.reserve(S.size());
+    appendEscaped(R, S);
+    return R;
+}
+
+std::string UnescapeText(std::string_view S) {
+    std::string R;
+    R.reserve(S.size());
+    const std::size_t N = S.size();
+    std::size_t I = 0;
+    while (I < N) {
+        const void* Found = std::memchr(S.data() + I, '%', N - I);
+        if (!Found) {
+            R.append(S.data() + I, N - I);
+            break;
+        }
+        const std::size_t K = static_cast<const char*>(Found) - S.data();
+        R.append(S.data() + I, K - I);
+        if (K + 2 >= N) {
+            // Fewer than two characters after the '%': keep them as they stand.
+            R.append(S.data() + K, N - K);
+            break;
+        }
+        R.push_back(
+            static_cast<char>((hexDigitValue(S[K + 1]) * 16 + hexDigitValue(S[K + 2])) & 0xFF));
+        I = K + 3;
+    }
+    return R;
+}
+
+TMoxPigger::TMoxPigger(TMoxPigger* AParent) : FIndent("\r\n") {
+    if (AParent)
+        attachTo(AParent);
+}
+
+TMoxPigger::~TMoxPigger() {
+    detachFromParent();
+    TMoxPigger::Clear();
+}
+
+TMoxPigger* TMoxPigger::NewNode(TMoxPigger* AParent) const {
+    return new TMoxPigger(AParent);
+}
+
+void TMoxPigger::Clear() {
+    // Detach all children at once rather than one erase per child, which would make
+    // clearing a wide node quadratic.
+    std::vector<TMoxPigger*> Children;
+    Children.swap(FChildren);
+    for (TMoxPigger* Child : Children) {
+        Child->FParent = nullptr;
+        delete Child;
+    }
+    FName.clear();
+    FText.clear();
+    FAttrNames.clear();
+    FAttrValues.clear();
+}
+
+void TMoxPigger::attachTo(TMoxPigger* AParent) {
+    if (AParent) {
+        AParent->FChildren.push_back(this);
+        FParent = AParent;
+        FDepth = AParent->FDepth + 1;
+        FIndent = AParent->FIndent;
+        FIndent += '\t';
+    } else {
+        FParent = nullptr;
+        FDepth = 0;
+        FIndent = "\r\n";
+    }
+}
+
+void TMoxPigger::detachFromParent() {
+    if (!FParent)
+        return;
+    auto& Siblings = FParent->FChildren;
+    // Search from the back: the child most often removed is the one added last.
+    const auto It = std::find(Siblings.rbegin(), Siblings.rend(), this);
+    if (It != Siblings.rend())
+        Siblings.erase(std::next(It).base());
+    FParent = nullptr;
+}
+
+void TMoxPigger::updateChildren() {
+    for (TMoxPigger* Child : FChildren) {
+        Child->FDepth = FDepth + 1;
+        Child->FIndent = FIndent;
+        Child->FIndent += '\t';
+        Child->updateChildren();
+    }
+}
+
+void TMoxPigger::SetParent(TMoxPigger* AParent) {
+    if (AParent == FParent)
+        return;
+    // A node below itself would form a cycle that nobody could ever free.
+    if (isAncestorOf(this, AParent))
+        throw std::invalid_argument("A tag node cannot be moved into its own subtree");
+    detachFromParent();
+    attachTo(AParent);
+    updateChildren();
+}
+
+void TMoxPigger::SetName(std::string_view Value) {
+    FName = moxpigger::normalizedName(Value);
+}
+
+TMoxPigger* TMoxPigger::GetChild(int32_t Index) const {
+    if (Index < 0 || Index >= ChildCount())
+        return nullptr;
+    return FChildren[static_cast<std::size_t>(Index)];
+}
+
+TMoxPigger* TMoxPigger::FindChild(std::string_view Name) const {
+    const std::string Wanted = upcased(Name);
+    for (TMoxPigger* Child : FChildren)
+        if (Child->FName == Wanted)
+            return Child;
+    return nullptr;
+}
+
+void TMoxPigger::Assign(const TMoxPigger& Source) {
+    if (&Source == this)
+        return;
+    if (isAncestorOf(this, &Source) || isAncestorOf(&Source, this)) {
+        // Clearing this node would destroy or keep growing the source: copy it first.
+        std::unique_ptr<TMoxPigger> Copy(Source.NewNode(nullptr));
+        Copy->Assign(Source);
+        TMoxPigger::Assign(*Copy);
+        return;
+    }
+    Clear();
+    SetName(Source.FName);
+    FText = Source.FText;
+    FAttrNames = Source.FAttrNames;
+    FAttrValues = Source.FAttrValues;
+    for (const TMoxPigger* Child : Source.FChildren) {
+        TMoxPigger* Copy = Child->NewNode(this);
+        Copy->Assign(*Child);
+    }
+}
+
+int TMoxPigger::findAttribute(std::string_view Name) const {
+    const std::string Wanted = upcased(Name);
+    for (std::size_t I = 0; I < FAttrNames.size(); ++I)
+        if (FAttrNames[I] == Wanted)
+            return static_cast<int>(I);
+    return -1;
+}
+
+void TMoxPigger::SetAttribute(std::string_view Name, std::string_view Value) {
+    if (Value.empty()) {
+        DeleteAttribute(Name);
+        return;
+    }
+    const int I = findAttribute(Name);
+    if (I >= 0) {
+        FAttrValues[static_cast<std::size_t>(I)] = Value;
+        return;
+    }
+    FAttrNames.push_back(upcased(Name));
+    FAttrValues.emplace_back(Value);
+}
+
+std::string TMoxPigger::GetAttribute(std::string_view Name) const {
+    const int I = findAttribute(Name);
+    return I >= 0 ? FAttrValues[static_cast<std::size_t>(I)] : std::string();
+}
+
+void TMoxPigger::DeleteAttribute(std::string_view Name) {
+    const int I = findAttribute(Name);
+    if (I < 0)
+        return;
+    FAttrNames.erase(FAttrNames.begin() + I);
+    FAttrValues.erase(FAttrValues.begin() + I);
+}
+
+std::string TMoxPigger::SaveToText() const {
+    std::string Out;
+    writeNode(Out);
+    return Out;
+}
+
+void TMoxPigger::writeNode(std::string& Out) const {
+    if (FName.empty())
+        return;
+    Out += FIndent;
+    Out += '<';
+    Out += FName;
+    for (std::size_t I = 0; I < FAttrNames.size(); ++I) {
+        Out += ' ';
+        Out += FAttrNames[I];
+        Out += "=\"";
+        appendEscaped(Out, FAttrValues[I]);
+        Out += '"';
+    }
+    if (!FChildren.empty() || !FText.empty()) {
+        Out += '>';
+        appendEscaped(Out, FText);
+        for (const TMoxPigger* Child : FChildren)
+            Child->writeNode(Out);
+        Out += FIndent;
+        Out += "</";
+        Out += FName;
+    } else {
+        Out += '/';
+    }
+    Out += '>';
+}
+
+TMoxPigger* TMoxPigger::CreateChild(const std::string&) {
+    return new TMoxPigger(this);
+}
+
+void TMoxPigger::ChildAdded(TMoxPigger*) {}
+
+bool TMoxPigger::AcceptText(const std::string&) {
+    return true;
+}
+
+void TMoxPigger::ParseError(const std::string& Msg, int32_t Pos) {
+    throw EMoxPiggerError(Msg, Pos);
+}
