@@ -316,8 +316,12 @@ void TMoxPigger::addText(std::string_view Piece) {
     Piece = moxpigger::trimBlanks(Piece);
     if (Piece.empty())
         return;
-    const std::string Unescaped = UnescapeText(Piece);
-    if (!Unescaped.empty() && AcceptText(Unescaped))
+    std::string Unescaped = UnescapeText(Piece);
+    if (Unescaped.empty() || !AcceptText(Unescaped))
+        return;
+    if (FText.empty())
+        FText = std::move(Unescaped);
+    else
         FText += Unescaped;
 }
 
