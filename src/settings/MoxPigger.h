@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class EMoxPiggerError : public std::runtime_error {
@@ -45,7 +46,11 @@ public:
 
     // Parses one element of Text starting at the 1-based position Pos.
     virtual void ParseElement(std::string_view Text, int32_t& Pos);
+    // Frees the children and empties name, text and attributes; the place in the
+    // tree (parent, indent, depth) stays.
     virtual void Clear();
+    // Moves the node with its subtree; throws std::invalid_argument when AParent is
+    // the node itself or lies below it.
     virtual void SetParent(TMoxPigger* AParent);
     virtual void LoadFromText(const std::string& Text);
     virtual std::string SaveToText() const;
@@ -55,6 +60,8 @@ public:
 
     void LoadFromStream(std::istream& Stream);
     void SaveToStream(std::ostream& Stream) const;
+    // Both throw std::filesystem::filesystem_error when the file cannot be read or
+    // written. Saving replaces the file atomically: on failure the old one stays.
     void LoadFromFile(const std::filesystem::path& FileName);
     void SaveToFile(const std::filesystem::path& FileName) const;
 
