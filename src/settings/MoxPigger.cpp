@@ -58,31 +58,36 @@ std::string EscapeText(std::string_view S) {
 }
 
 std::string UnescapeText(std::string_view S) {
-    std::string R;
-    R.reserve(S.size());
     const std::size_t N = S.size();
+    const char* Percent = static_cast<const char*>(std::memchr(S.data(), '%', N));
+    if (!Percent)
+        return std::string(S);
+    // Size the result exactly first: values are kept for the tree's whole life.
+    std::size_t Length = N;
+    for (std::size_t K = static_cast<std::size_t>(Percent - S.data()); K < N; ++K)
+        if (S[K] == '%' && K + 2 < N) {
+            Length -= 2;
+            K += 2;
+        }
+    std::string R(Length, '\0');
+    char* Out = R.data();
     std::size_t I = 0;
     while (I < N) {
-        const void* Found = std::memchr(S.data() + I, '%', N - I);
-        if (!Found) {
-            R.append(S.data() + I, N - I);
-            break;
-        }
-        const std::size_t K = static_cast<const char*>(Found) - S.data();
-        R.append(S.data() + I, K - I);
-        if (K + 2 >= N) {
+        if (S[I] != '%') {
+            *Out++ = S[I++];
+        } else if (I + 2 < N) {
+            *Out++ =
+                static_cast<char>((hexDigitValue(S[I + 1]) * 16 + hexDigitValue(S[I + 2])) & 0xFF);
+            I += 3;
+        } else {
             // Fewer than two characters after the '%': keep them as they stand.
-            R.append(S.data() + K, N - K);
-            break;
+            *Out++ = S[I++];
         }
-        R.push_back(
-            static_cast<char>((hexDigitValue(S[K + 1]) * 16 + hexDigitValue(S[K + 2])) & 0xFF));
-        I = K + 3;
     }
     return R;
 }
 
-TMoxPigger::TMoxPigger(TMoxPigger* AParent) : FIndent("\r\n") {
+TMoxPigger::TMoxPigger(TMoxPigger* AParent) {
     if (AParent)
         attachTo(AParent);
 }
@@ -116,12 +121,9 @@ void TMoxPigger::attachTo(TMoxPigger* AParent) {
         AParent->FChildren.push_back(this);
         FParent = AParent;
         FDepth = AParent->FDepth + 1;
-        FIndent = AParent->FIndent;
-        FIndent += '\t';
     } else {
         FParent = nullptr;
         FDepth = 0;
-        FIndent = "\r\n";
     }
 }
 
@@ -139,8 +141,6 @@ void TMoxPigger::detachFromParent() {
 void TMoxPigger::updateChildren() {
     for (TMoxPigger* Child : FChildren) {
         Child->FDepth = FDepth + 1;
-        Child->FIndent = FIndent;
-        Child->FIndent += '\t';
         Child->updateChildren();
     }
 }
@@ -230,6 +230,19 @@ void TMoxPigger::DeleteAttribute(std::string_view Name) {
     FAttrValues.erase(FAttrValues.begin() + I);
 }
 
+// The indent follows from the depth alone, so it is made when needed rather than
+// stored in every node.
+std::string TMoxPigger::Indent() const {
+    std::string R;
+    appendIndent(R);
+    return R;
+}
+
+void TMoxPigger::appendIndent(std::string& Out) const {
+    Out += "\r\n";
+    Out.append(static_cast<std::size_t>(FDepth), '\t');
+}
+
 std::string TMoxPigger::SaveToText() const {
     std::string Out;
     writeNode(Out);
@@ -239,7 +252,7 @@ std::string TMoxPigger::SaveToText() const {
 void TMoxPigger::writeNode(std::string& Out) const {
     if (FName.empty())
         return;
-    Out += FIndent;
+    appendIndent(Out);
     Out += '<';
     Out += FName;
     for (std::size_t I = 0; I < FAttrNames.size(); ++I) {
@@ -254,7 +267,7 @@ void TMoxPigger::writeNode(std::string& Out) const {
         appendEscaped(Out, FText);
         for (const TMoxPigger* Child : FChildren)
             Child->writeNode(Out);
-        Out += FIndent;
+        appendIndent(Out);
         Out += "</";
         Out += FName;
     } else {

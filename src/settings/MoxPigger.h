@@ -69,7 +69,9 @@ public:
     void SetName(std::string_view Value);
     const std::string& Text() const { return FText; }
     void SetText(std::string Value) { FText = std::move(Value); }
-    const std::string& Indent() const { return FIndent; }
+    // The line break and tabs written in front of the node's tags: CR LF and one TAB
+    // per level of depth.
+    std::string Indent() const;
     TMoxPigger* Parent() const { return FParent; }
     int32_t Depth() const { return FDepth; }
     int32_t ParsePos() const { return FParsePos; }
@@ -104,6 +106,7 @@ private:
     void detachFromParent();
     void updateChildren();
     void writeNode(std::string& Out) const;
+    void appendIndent(std::string& Out) const;
     int findAttribute(std::string_view Name) const;
 
     void parseElementAt(std::string_view Text, int32_t& Pos, int32_t Level);
@@ -116,7 +119,6 @@ private:
 
     std::string FName;
     std::string FText;
-    std::string FIndent;
     TMoxPigger* FParent = nullptr;
     std::vector<std::string> FAttrNames;
     std::vector<std::string> FAttrValues;
