@@ -25,12 +25,18 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> WriteSeconds;
-    std::size_t Written = 0;
+    std::string Out;
     for (int Run = 0; Run < BenchRuns; ++Run) {
-        std::string Out;
+        Out.clear();
+        Out.shrink_to_fit();
         WriteSeconds.push_back(timeOnce([&] { Out = Tree->SaveToText(); }));
-        Written = Out.size();
     }
+    // The generated document is in the writer's own form, so it must come back whole.
+    if (argc < 2 && Out != Text) {
+        std::fprintf(stderr, "the generated document did not write back unchanged\n");
+        return 1;
+    }
+    const std::size_t Written = Out.size();
 
     printMedianRate("parse", Text.size(), ParseSeconds);
     printMedianRate("write", Written, WriteSeconds);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -20,20 +21,39 @@ constexpr std::array<bool, 256> makeEscapeSet() {
 }
 constexpr std::array<bool, 256> EscapeSet = makeEscapeSet();
 
-void appendEscaped(std::string& Out, std::string_view S) {
+// The writer fills a buffer sized beforehand, through a cursor.
+char* put(char* Out, std::string_view S) {
+    std::memcpy(Out, S.data(), S.size());
+    return Out + S.size();
+}
+
+char* put(char* Out, char C) {
+    *Out = C;
+    return Out + 1;
+}
+
+char* putEscaped(char* Out, std::string_view S) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    const char* Run = S.data();
-    const char* End = S.data() + S.size();
-    for (const char* P = Run; P != End; ++P) {
-        const auto C = static_cast<unsigned char>(*P);
-        if (!EscapeSet[C])
-            continue;
-        Out.append(Run, P);
-        const char Code[3] = {'%', Hex[C >> 4], Hex[C & 15]};
-        Out.append(Code, 3);
-        Run = P + 1;
+    for (char C : S) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (EscapeSet[Byte]) {
+            Out[0] = '%';
+            Out[1] = Hex[Byte >> 4];
+            Out[2] = Hex[Byte & 15];
+            Out += 3;
+        } else {
+            *Out++ = C;
+        }
     }
-    Out.append(Run, End);
+    return Out;
+}
+
+std::size_t escapedSize(std::string_view S) {
+    std::size_t Size = S.size();
+    for (char C : S)
+        if (EscapeSet[static_cast<unsigned char>(C)])
+            Size += 2;
+    return Size;
 }
 
 int hexDigitValue(char C) {
@@ -51,9 +71,8 @@ bool isAncestorOf(const TMoxPigger* Ancestor, const TMoxPigger* Node) {
 } // namespace
 
 std::string EscapeText(std::string_view S) {
-    std::string R;
-    R.reserve(S.size());
-    appendEscaped(R, S);
+    std::string R(escapedSize(S), '\0');
+    putEscaped(R.data(), S);
     return R;
 }
 
@@ -112,8 +131,7 @@ void TMoxPigger::Clear() {
     }
     FName.clear();
     FText.clear();
-    FAttrNames.clear();
-    FAttrValues.clear();
+    clearAttributes();
 }
 
 void TMoxPigger::attachTo(TMoxPigger* AParent) {
@@ -187,20 +205,69 @@ void TMoxPigger::Assign(const TMoxPigger& Source) {
     Clear();
     SetName(Source.FName);
     FText = Source.FText;
-    FAttrNames = Source.FAttrNames;
-    FAttrValues = Source.FAttrValues;
+    for (int32_t I = 0; I < Source.FAttrCount; ++I) {
+        const Attribute& A = Source.attributeAt(I);
+        appendAttribute(A.Name, A.Value);
+    }
     for (const TMoxPigger* Child : Source.FChildren) {
         TMoxPigger* Copy = Child->NewNode(this);
         Copy->Assign(*Child);
     }
 }
 
-int TMoxPigger::findAttribute(std::string_view Name) const {
+TMoxPigger::Attribute& TMoxPigger::attributeAt(int32_t Index) {
+    return Index < InlineAttributes ? FAttrInline[static_cast<std::size_t>(Index)]
+                                    : FAttrMore[static_cast<std::size_t>(Index - InlineAttributes)];
+}
+
+const TMoxPigger::Attribute& TMoxPigger::attributeAt(int32_t Index) const {
+    return const_cast<TMoxPigger*>(this)->attributeAt(Index);
+}
+
+void TMoxPigger::appendAttribute(std::string Name, std::string Value) {
+    if (FAttrCount < InlineAttributes) {
+        Attribute& Slot = FAttrInline[static_cast<std::size_t>(FAttrCount)];
+        Slot.Name = std::move(Name);
+        Slot.Value = std::move(Value);
+    } else {
+        FAttrMore.push_back({std::move(Name), std::move(Value)});
+    }
+    ++FAttrCount;
+}
+
+void TMoxPigger::eraseAttribute(int32_t Index) {
+    for (int32_t I = Index; I + 1 < FAttrCount; ++I)
+        attributeAt(I) = std::move(attributeAt(I + 1));
+    --FAttrCount;
+    if (FAttrCount >= InlineAttributes)
+        FAttrMore.pop_back();
+    else
+        FAttrInline[static_cast<std::size_t>(FAttrCount)] = Attribute();
+}
+
+void TMoxPigger::clearAttributes() {
+    for (int32_t I = 0; I < FAttrCount && I < InlineAttributes; ++I)
+        FAttrInline[static_cast<std::size_t>(I)] = Attribute();
+    FAttrMore.clear();
+    FAttrCount = 0;
+}
+
+int32_t TMoxPigger::findAttribute(std::string_view Name) const {
     const std::string Wanted = upcased(Name);
-    for (std::size_t I = 0; I < FAttrNames.size(); ++I)
-        if (FAttrNames[I] == Wanted)
-            return static_cast<int>(I);
+    for (int32_t I = 0; I < FAttrCount; ++I)
+        if (attributeAt(I).Name == Wanted)
+            return I;
     return -1;
+}
+
+const std::string& TMoxPigger::AttributeName(int32_t Index) const {
+    static const std::string None;
+    return Index >= 0 && Index < FAttrCount ? attributeAt(Index).Name : None;
+}
+
+const std::string& TMoxPigger::AttributeValue(int32_t Index) const {
+    static const std::string None;
+    return Index >= 0 && Index < FAttrCount ? attributeAt(Index).Value : None;
 }
 
 void TMoxPigger::SetAttribute(std::string_view Name, std::string_view Value) {
@@ -208,72 +275,93 @@ void TMoxPigger::SetAttribute(std::string_view Name, std::string_view Value) {
         DeleteAttribute(Name);
         return;
     }
-    const int I = findAttribute(Name);
-    if (I >= 0) {
-        FAttrValues[static_cast<std::size_t>(I)] = Value;
-        return;
-    }
-    FAttrNames.push_back(upcased(Name));
-    FAttrValues.emplace_back(Value);
+    const int32_t I = findAttribute(Name);
+    if (I >= 0)
+        attributeAt(I).Value = Value;
+    else
+        appendAttribute(upcased(Name), std::string(Value));
 }
 
 std::string TMoxPigger::GetAttribute(std::string_view Name) const {
-    const int I = findAttribute(Name);
-    return I >= 0 ? FAttrValues[static_cast<std::size_t>(I)] : std::string();
+    const int32_t I = findAttribute(Name);
+    return I >= 0 ? attributeAt(I).Value : std::string();
 }
 
 void TMoxPigger::DeleteAttribute(std::string_view Name) {
-    const int I = findAttribute(Name);
-    if (I < 0)
-        return;
-    FAttrNames.erase(FAttrNames.begin() + I);
-    FAttrValues.erase(FAttrValues.begin() + I);
+    const int32_t I = findAttribute(Name);
+    if (I >= 0)
+        eraseAttribute(I);
 }
 
 // The indent follows from the depth alone, so it is made when needed rather than
 // stored in every node.
 std::string TMoxPigger::Indent() const {
-    std::string R;
-    appendIndent(R);
+    std::string R(2 + static_cast<std::size_t>(FDepth), '\t');
+    R[0] = '\r';
+    R[1] = '\n';
     return R;
 }
 
-void TMoxPigger::appendIndent(std::string& Out) const {
-    Out += "\r\n";
-    Out.append(static_cast<std::size_t>(FDepth), '\t');
+char* TMoxPigger::putIndent(char* Out) const {
+    Out = put(Out, "\r\n");
+    std::memset(Out, '\t', static_cast<std::size_t>(FDepth));
+    return Out + FDepth;
 }
 
 std::string TMoxPigger::SaveToText() const {
-    std::string Out;
-    writeNode(Out);
+    // Sized first so that the text is written into one buffer of its final size.
+    std::string Out(textSize(), '\0');
+    writeNode(Out.data());
     return Out;
 }
 
-void TMoxPigger::writeNode(std::string& Out) const {
+// The number of bytes writeNode writes.
+std::size_t TMoxPigger::textSize() const {
     if (FName.empty())
-        return;
-    appendIndent(Out);
-    Out += '<';
-    Out += FName;
-    for (std::size_t I = 0; I < FAttrNames.size(); ++I) {
-        Out += ' ';
-        Out += FAttrNames[I];
-        Out += "=\"";
-        appendEscaped(Out, FAttrValues[I]);
-        Out += '"';
+        return 0;
+    const std::size_t Indent = 2 + static_cast<std::size_t>(FDepth);
+    std::size_t Size = Indent + 1 + FName.size();
+    for (int32_t I = 0; I < FAttrCount; ++I) {
+        const Attribute& A = attributeAt(I);
+        Size += 1 + A.Name.size() + 2 + escapedSize(A.Value) + 1;
     }
     if (!FChildren.empty() || !FText.empty()) {
-        Out += '>';
-        appendEscaped(Out, FText);
+        Size += 1 + escapedSize(FText);
         for (const TMoxPigger* Child : FChildren)
-            Child->writeNode(Out);
-        appendIndent(Out);
-        Out += "</";
-        Out += FName;
+            Size += Child->textSize();
+        Size += Indent + 2 + FName.size();
     } else {
-        Out += '/';
+        Size += 1;
     }
-    Out += '>';
+    return Size + 1;
+}
+
+char* TMoxPigger::writeNode(char* Out) const {
+    if (FName.empty())
+        return Out;
+    Out = putIndent(Out);
+    Out = put(Out, '<');
+    Out = put(Out, FName);
+    for (int32_t I = 0; I < FAttrCount; ++I) {
+        const Attribute& A = attributeAt(I);
+        Out = put(Out, ' ');
+        Out = put(Out, A.Name);
+        Out = put(Out, "=\"");
+        Out = putEscaped(Out, A.Value);
+        Out = put(Out, '"');
+    }
+    if (!FChildren.empty() || !FText.empty()) {
+        Out = put(Out, '>');
+        Out = putEscaped(Out, FText);
+        for (const TMoxPigger* Child : FChildren)
+            Out = Child->writeNode(Out);
+        Out = putIndent(Out);
+        Out = put(Out, "</");
+        Out = put(Out, FName);
+    } else {
+        Out = put(Out, '/');
+    }
+    return put(Out, '>');
 }
 
 TMoxPigger* TMoxPigger::CreateChild(const std::string&) {

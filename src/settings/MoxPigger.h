@@ -5,6 +5,8 @@
 // the node each child is parsed into, learn when a child is complete, filter inner
 // text and replace the error report.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -39,6 +41,9 @@ public:
     virtual ~TMoxPigger();
     TMoxPigger(const TMoxPigger&) = delete;
     TMoxPigger& operator=(const TMoxPigger&) = delete;
+    // Nodes of this class come from a free list: a parse makes a great many of them.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Ptr, std::size_t Size) noexcept;
 
     // Makes a node of this node's own class; Assign relies on it to copy subtrees
     // of derived nodes. Derived classes override it.
@@ -83,8 +88,10 @@ public:
     void SetAttribute(std::string_view Name, std::string_view Value);
     std::string GetAttribute(std::string_view Name) const;
     void DeleteAttribute(std::string_view Name);
-    const std::vector<std::string>& AttrNames() const { return FAttrNames; }
-    const std::vector<std::string>& AttrValues() const { return FAttrValues; }
+    // The attributes in their order; an index out of range gives an empty string.
+    int32_t AttributeCount() const { return FAttrCount; }
+    const std::string& AttributeName(int32_t Index) const;
+    const std::string& AttributeValue(int32_t Index) const;
 
 protected:
     // Gives the node into which a child element named TagName (upper-cased) is
@@ -105,13 +112,22 @@ private:
     void attachTo(TMoxPigger* AParent);
     void detachFromParent();
     void updateChildren();
-    void writeNode(std::string& Out) const;
-    void appendIndent(std::string& Out) const;
-    int findAttribute(std::string_view Name) const;
+    std::size_t textSize() const;
+    char* writeNode(char* Out) const;
+    char* putIndent(char* Out) const;
+    struct Attribute {
+        std::string Name;
+        std::string Value;
+    };
+    Attribute& attributeAt(int32_t Index);
+    const Attribute& attributeAt(int32_t Index) const;
+    int32_t findAttribute(std::string_view Name) const;
+    void appendAttribute(std::string Name, std::string Value);
+    void eraseAttribute(int32_t Index);
+    void clearAttributes();
 
     void parseElementAt(std::string_view Text, int32_t& Pos, int32_t Level);
     bool parseAttribute(std::string_view Text, int32_t& Pos);
-    std::string readValue(std::string_view Text, int32_t& Pos);
     bool parseContent(std::string_view Text, int32_t& Pos, int32_t Level);
     void parseClosing(std::string_view Text, int32_t& Pos);
     void addText(std::string_view Piece);
@@ -120,8 +136,13 @@ private:
     std::string FName;
     std::string FText;
     TMoxPigger* FParent = nullptr;
-    std::vector<std::string> FAttrNames;
-    std::vector<std::string> FAttrValues;
+    // The attribute names (upper-cased) and values, in the order they were added.
+    // The first few live in the node itself, so that a typical element needs no
+    // allocation for them; the rest go to FAttrMore.
+    static constexpr int32_t InlineAttributes = 4;
+    std::array<Attribute, InlineAttributes> FAttrInline;
+    std::vector<Attribute> FAttrMore;
+    int32_t FAttrCount = 0;
     std::vector<TMoxPigger*> FChildren;
     int32_t FParsePos = 0;
     int32_t FDepth = 0;

@@ -104,6 +104,32 @@ std::string_view readName(std::string_view Text, int32_t& Pos) {
     return Name;
 }
 
+// A quoted or unquoted value, unescaped. False, with the error position, when the
+// text ends before the value does.
+bool readValue(std::string_view Text, int32_t& Pos, std::string& Value, int32_t& ErrorPos) {
+    skipBlanks(Text, Pos);
+    std::string_view Raw;
+    if (charAt(Text, Pos) == '"') {
+        const int32_t Close = findChar(Text, '"', Pos + 1);
+        if (!Close) {
+            ErrorPos = Pos;
+            return false;
+        }
+        Raw = slice(Text, Pos + 1, Close);
+        Pos = Close + 1;
+    } else {
+        const int32_t End = findFirstOf(Text, TagSet, Pos);
+        if (!End) {
+            ErrorPos = Pos;
+            return false;
+        }
+        Raw = slice(Text, Pos, End);
+        Pos = End;
+    }
+    Value = UnescapeText(Raw);
+    return true;
+}
+
 bool isAscii(std::string_view S) {
     for (char C : S)
         if (static_cast<unsigned char>(C) >= 0x80)
@@ -245,39 +271,15 @@ bool TMoxPigger::parseAttribute(std::string_view Text, int32_t& Pos) {
     if (charAt(Text, Pos) == '=') {
         ++Pos;
         skipBlanks(Text, Pos);
-        Value = readValue(Text, Pos);
+        int32_t ErrorPos = Pos;
+        if (!readValue(Text, Pos, Value, ErrorPos))
+            reportError(SyntaxError, ErrorPos);
     } else if (Name.empty()) {
         // The text ended inside the start tag.
         reportError(SyntaxError, Pos);
     }
-
-    if (FAttrNames.capacity() == 0) {
-        FAttrNames.reserve(4);
-        FAttrValues.reserve(4);
-    }
-    FAttrNames.emplace_back(Name);
-    moxpigger::upcaseAscii(FAttrNames.back());
-    FAttrValues.push_back(std::move(Value));
+    appendAttribute(moxpigger::upcased(Name), std::move(Value));
     return true;
-}
-
-std::string TMoxPigger::readValue(std::string_view Text, int32_t& Pos) {
-    skipBlanks(Text, Pos);
-    std::string_view Value;
-    if (charAt(Text, Pos) == '"') {
-        const int32_t Close = findChar(Text, '"', Pos + 1);
-        if (!Close)
-            reportError(SyntaxError, Pos);
-        Value = slice(Text, Pos + 1, Close);
-        Pos = Close + 1;
-    } else {
-        const int32_t End = findFirstOf(Text, TagSet, Pos);
-        if (!End)
-            reportError(SyntaxError, Pos);
-        Value = slice(Text, Pos, End);
-        Pos = End;
-    }
-    return UnescapeText(Value);
 }
 
 bool TMoxPigger::parseContent(std::string_view Text, int32_t& Pos, int32_t Level) {

@@ -1,5 +1,7 @@
 #include "settings/MoxPigger.h"
 
+#include "AttributeLists.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -41,8 +43,8 @@ TEST(MoxPiggerParse, SettingsFileOfTheProgram) {
     TMoxPigger Node;
     Node.LoadFromText("\r\n<SETTINGS ISD=\"..\\data\\images.i4r\" SOUND=\"Y\"/>\r\n");
     EXPECT_EQ(Node.Name(), "SETTINGS");
-    EXPECT_EQ(Node.AttrNames(), (std::vector<std::string>{"ISD", "SOUND"}));
-    EXPECT_EQ(Node.AttrValues(), (std::vector<std::string>{"..\\data\\images.i4r", "Y"}));
+    EXPECT_EQ(attrNames(Node), (std::vector<std::string>{"ISD", "SOUND"}));
+    EXPECT_EQ(attrValues(Node), (std::vector<std::string>{"..\\data\\images.i4r", "Y"}));
     EXPECT_EQ(Node.ChildCount(), 0);
     EXPECT_EQ(Node.Text(), "");
     EXPECT_EQ(Node.SaveToText(), "\r\n<SETTINGS ISD=\"..\\data\\images.i4r\" SOUND=\"Y\"/>");
@@ -104,7 +106,7 @@ TEST(MoxPiggerParse, EmptyTextGivesAnEmptyNode) {
     new TMoxPigger(&Node);
     Node.LoadFromText("");
     EXPECT_EQ(Node.Name(), "");
-    EXPECT_TRUE(Node.AttrNames().empty());
+    EXPECT_TRUE(attrNames(Node).empty());
     EXPECT_EQ(Node.ChildCount(), 0);
 }
 

@@ -1,7 +1,10 @@
 #include "settings/MoxPigger.h"
 
+#include "AttributeLists.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,8 +160,8 @@ TEST(MoxPiggerTree, ClearFreesChildrenAndKeepsThePlaceInTheTree) {
     EXPECT_EQ(Node->ChildCount(), 0);
     EXPECT_EQ(Node->Name(), "");
     EXPECT_EQ(Node->Text(), "");
-    EXPECT_TRUE(Node->AttrNames().empty());
-    EXPECT_TRUE(Node->AttrValues().empty());
+    EXPECT_TRUE(attrNames(*Node).empty());
+    EXPECT_TRUE(attrValues(*Node).empty());
     EXPECT_EQ(Node->Parent(), &Root);
     EXPECT_EQ(Node->Depth(), 1);
     EXPECT_EQ(Node->Indent(), "\r\n\t");
@@ -169,21 +172,21 @@ TEST(MoxPiggerAttributes, SetGetAndDelete) {
     Node.SetAttribute("isd", "a");
     Node.SetAttribute("SOUND", "Y");
     Node.SetAttribute("k ", "spaced"); // names are not trimmed
-    EXPECT_EQ(Node.AttrNames(), (std::vector<std::string>{"ISD", "SOUND", "K "}));
+    EXPECT_EQ(attrNames(Node), (std::vector<std::string>{"ISD", "SOUND", "K "}));
     EXPECT_EQ(Node.GetAttribute("Isd"), "a");
     EXPECT_EQ(Node.GetAttribute("K"), "");
 
     Node.SetAttribute("ISD", "b"); // replaced in place
-    EXPECT_EQ(Node.AttrNames(), (std::vector<std::string>{"ISD", "SOUND", "K "}));
-    EXPECT_EQ(Node.AttrValues(), (std::vector<std::string>{"b", "Y", "spaced"}));
+    EXPECT_EQ(attrNames(Node), (std::vector<std::string>{"ISD", "SOUND", "K "}));
+    EXPECT_EQ(attrValues(Node), (std::vector<std::string>{"b", "Y", "spaced"}));
 
     Node.SetAttribute("sound", ""); // an empty value deletes
-    EXPECT_EQ(Node.AttrNames(), (std::vector<std::string>{"ISD", "K "}));
+    EXPECT_EQ(attrNames(Node), (std::vector<std::string>{"ISD", "K "}));
     EXPECT_EQ(Node.GetAttribute("SOUND"), "");
     Node.DeleteAttribute("missing");
     Node.DeleteAttribute("k ");
-    EXPECT_EQ(Node.AttrNames(), (std::vector<std::string>{"ISD"}));
-    EXPECT_EQ(Node.AttrValues(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(attrNames(Node), (std::vector<std::string>{"ISD"}));
+    EXPECT_EQ(attrValues(Node), (std::vector<std::string>{"b"}));
 }
 
 TEST(MoxPiggerAttributes, FirstEntryCountsWhenANameIsDoubled) {
@@ -191,9 +194,9 @@ TEST(MoxPiggerAttributes, FirstEntryCountsWhenANameIsDoubled) {
     Node.LoadFromText("<A K=\"1\" k=\"2\" L=\"3\"/>");
     EXPECT_EQ(Node.GetAttribute("K"), "1");
     Node.SetAttribute("K", "9");
-    EXPECT_EQ(Node.AttrValues(), (std::vector<std::string>{"9", "2", "3"}));
+    EXPECT_EQ(attrValues(Node), (std::vector<std::string>{"9", "2", "3"}));
     Node.DeleteAttribute("K");
-    EXPECT_EQ(Node.AttrNames(), (std::vector<std::string>{"K", "L"}));
+    EXPECT_EQ(attrNames(Node), (std::vector<std::string>{"K", "L"}));
     EXPECT_EQ(Node.GetAttribute("K"), "2");
 }
 
@@ -247,4 +250,42 @@ TEST(MoxPiggerAssign, SourceInsideOrAboveTheTargetIsCopiedSafely) {
         A.Assign(A);
         EXPECT_EQ(A.SaveToText(), "\r\n" + Text);
     }
+}
+
+TEST(MoxPiggerAttributes, ManyAttributesKeepTheirOrder) {
+    TMoxPigger Node;
+    Node.SetName("N");
+    std::vector<std::string> Names, Values;
+    for (int I = 0; I < 10; ++I) {
+        Names.emplace_back(1, 'A');
+        Names.back() += std::to_string(I);
+        Values.push_back(std::string(20 + I, char('a' + I)));
+        Node.SetAttribute(Names.back(), Values.back());
+    }
+    // Delete across the start of the list, the middle and the end.
+    for (const char* Gone : {"A0", "A4", "A5", "A9"}) {
+        Node.DeleteAttribute(Gone);
+        const auto At = std::find(Names.begin(), Names.end(), Gone) - Names.begin();
+        Names.erase(Names.begin() + At);
+        Values.erase(Values.begin() + At);
+        EXPECT_EQ(attrNames(Node), Names);
+        EXPECT_EQ(attrValues(Node), Values);
+    }
+    Node.SetAttribute("A7", "seven");
+    Values[4] = "seven";
+    EXPECT_EQ(attrValues(Node), Values);
+    EXPECT_EQ(Node.AttributeName(-1), "");
+    EXPECT_EQ(Node.AttributeValue(Node.AttributeCount()), "");
+
+    TMoxPigger Read;
+    Read.LoadFromText(Node.SaveToText());
+    EXPECT_EQ(attrNames(Read), Names);
+    EXPECT_EQ(attrValues(Read), Values);
+    TMoxPigger Copy;
+    Copy.Assign(Read);
+    EXPECT_EQ(Copy.SaveToText(), Node.SaveToText());
+    Copy.Clear();
+    EXPECT_EQ(Copy.AttributeCount(), 0);
+    Copy.SetAttribute("x", "1");
+    EXPECT_EQ(attrNames(Copy), (std::vector<std::string>{"X"}));
 }
