@@ -21,39 +21,20 @@ constexpr std::array<bool, 256> makeEscapeSet() {
 }
 constexpr std::array<bool, 256> EscapeSet = makeEscapeSet();
 
-// The writer fills a buffer sized beforehand, through a cursor.
-char* put(char* Out, std::string_view S) {
-    std::memcpy(Out, S.data(), S.size());
-    return Out + S.size();
-}
-
-char* put(char* Out, char C) {
-    *Out = C;
-    return Out + 1;
-}
-
-char* putEscaped(char* Out, std::string_view S) {
+void appendEscaped(std::string& Out, std::string_view S) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    for (char C : S) {
-        const auto Byte = static_cast<unsigned char>(C);
-        if (EscapeSet[Byte]) {
-            Out[0] = '%';
-            Out[1] = Hex[Byte >> 4];
-            Out[2] = Hex[Byte & 15];
-            Out += 3;
-        } else {
-            *Out++ = C;
-        }
+    const char* Run = S.data();
+    const char* End = S.data() + S.size();
+    for (const char* P = Run; P != End; ++P) {
+        const auto C = static_cast<unsigned char>(*P);
+        if (!EscapeSet[C])
+            continue;
+        Out.append(Run, P);
+        const char Code[3] = {'%', Hex[C >> 4], Hex[C & 15]};
+        Out.append(Code, 3);
+        Run = P + 1;
     }
-    return Out;
-}
-
-std::size_t escapedSize(std::string_view S) {
-    std::size_t Size = S.size();
-    for (char C : S)
-        if (EscapeSet[static_cast<unsigned char>(C)])
-            Size += 2;
-    return Size;
+    Out.append(Run, End);
 }
 
 int hexDigitValue(char C) {
@@ -71,8 +52,9 @@ bool isAncestorOf(const TMoxPigger* Ancestor, const TMoxPigger* Node) {
 } // namespace
 
 std::string EscapeText(std::string_view S) {
-    std::string R(escapedSize(S), '\0');
-    putEscaped(R.data(), S);
+    std::string R;
+    R.reserve(S.size());
+    appendEscaped(R, S);
     return R;
 }
 
@@ -296,72 +278,57 @@ void TMoxPigger::DeleteAttribute(std::string_view Name) {
 // The indent follows from the depth alone, so it is made when needed rather than
 // stored in every node.
 std::string TMoxPigger::Indent() const {
-    std::string R(2 + static_cast<std::size_t>(FDepth), '\t');
-    R[0] = '\r';
-    R[1] = '\n';
+    std::string R;
+    appendIndent(R);
     return R;
 }
 
-char* TMoxPigger::putIndent(char* Out) const {
-    Out = put(Out, "\r\n");
-    std::memset(Out, '\t', static_cast<std::size_t>(FDepth));
-    return Out + FDepth;
+void TMoxPigger::appendIndent(std::string& Out) const {
+    Out += "\r\n";
+    Out.append(static_cast<std::size_t>(FDepth), '\t');
 }
 
 std::string TMoxPigger::SaveToText() const {
-    // Sized first so that the text is written into one buffer of its final size.
-    std::string Out(textSize(), '\0');
-    writeNode(Out.data());
+    // Written into a buffer that keeps its size from one call to the next, then
+    // copied out at its exact size: growing a fresh string every time costs more
+    // than the writing itself for large trees.
+    thread_local std::string Scratch;
+    Scratch.clear();
+    writeNode(Scratch);
+    std::string Out(Scratch);
+    // Do not hold on to the memory of an unusually large text.
+    constexpr std::size_t KeptScratch = std::size_t(16) << 20;
+    if (Scratch.capacity() > KeptScratch)
+        std::string().swap(Scratch);
     return Out;
 }
 
-// The number of bytes writeNode writes.
-std::size_t TMoxPigger::textSize() const {
+void TMoxPigger::writeNode(std::string& Out) const {
     if (FName.empty())
-        return 0;
-    const std::size_t Indent = 2 + static_cast<std::size_t>(FDepth);
-    std::size_t Size = Indent + 1 + FName.size();
+        return;
+    appendIndent(Out);
+    Out += '<';
+    Out += FName;
     for (int32_t I = 0; I < FAttrCount; ++I) {
         const Attribute& A = attributeAt(I);
-        Size += 1 + A.Name.size() + 2 + escapedSize(A.Value) + 1;
+        Out += ' ';
+        Out += A.Name;
+        Out += "=\"";
+        appendEscaped(Out, A.Value);
+        Out += '"';
     }
     if (!FChildren.empty() || !FText.empty()) {
-        Size += 1 + escapedSize(FText);
+        Out += '>';
+        appendEscaped(Out, FText);
         for (const TMoxPigger* Child : FChildren)
-            Size += Child->textSize();
-        Size += Indent + 2 + FName.size();
+            Child->writeNode(Out);
+        appendIndent(Out);
+        Out += "</";
+        Out += FName;
     } else {
-        Size += 1;
+        Out += '/';
     }
-    return Size + 1;
-}
-
-char* TMoxPigger::writeNode(char* Out) const {
-    if (FName.empty())
-        return Out;
-    Out = putIndent(Out);
-    Out = put(Out, '<');
-    Out = put(Out, FName);
-    for (int32_t I = 0; I < FAttrCount; ++I) {
-        const Attribute& A = attributeAt(I);
-        Out = put(Out, ' ');
-        Out = put(Out, A.Name);
-        Out = put(Out, "=\"");
-        Out = putEscaped(Out, A.Value);
-        Out = put(Out, '"');
-    }
-    if (!FChildren.empty() || !FText.empty()) {
-        Out = put(Out, '>');
-        Out = putEscaped(Out, FText);
-        for (const TMoxPigger* Child : FChildren)
-            Out = Child->writeNode(Out);
-        Out = putIndent(Out);
-        Out = put(Out, "</");
-        Out = put(Out, FName);
-    } else {
-        Out = put(Out, '/');
-    }
-    return put(Out, '>');
+    Out += '>';
 }
 
 TMoxPigger* TMoxPigger::CreateChild(const std::string&) {

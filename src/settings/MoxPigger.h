@@ -112,9 +112,8 @@ private:
     void attachTo(TMoxPigger* AParent);
     void detachFromParent();
     void updateChildren();
-    std::size_t textSize() const;
-    char* writeNode(char* Out) const;
-    char* putIndent(char* Out) const;
+    void writeNode(std::string& Out) const;
+    void appendIndent(std::string& Out) const;
     struct Attribute {
         std::string Name;
         std::string Value;
