@@ -60,6 +60,8 @@ std::string EscapeText(std::string_view S) {
 
 std::string UnescapeText(std::string_view S) {
     const std::size_t N = S.size();
+    if (N == 0)
+        return std::string();
     const char* Percent = static_cast<const char*>(std::memchr(S.data(), '%', N));
     if (!Percent)
         return std::string(S);

@@ -126,6 +126,11 @@ TEST(MoxPiggerEscape, UnescapeCases) {
     }
 }
 
+TEST(MoxPiggerEscape, EmptyViewsGiveEmptyText) {
+    EXPECT_EQ(EscapeText(std::string_view()), "");
+    EXPECT_EQ(UnescapeText(std::string_view()), "");
+}
+
 TEST(MoxPiggerEscape, EscapedTextUnescapesToTheOriginal) {
     std::string All;
     for (int Byte = 0; Byte < 256; ++Byte)
