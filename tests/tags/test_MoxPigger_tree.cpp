@@ -43,10 +43,10 @@ private:
 };
 
 // A derived node that copies itself as its own class.
-class Special : public TMoxPigger {
+class DerivedNode : public TMoxPigger {
 public:
     using TMoxPigger::TMoxPigger;
-    TMoxPigger* NewNode(TMoxPigger* AParent) const override { return new Special(AParent); }
+    TMoxPigger* NewNode(TMoxPigger* AParent) const override { return new DerivedNode(AParent); }
 };
 
 } // namespace
@@ -203,10 +203,10 @@ TEST(MoxPiggerAttributes, FirstEntryCountsWhenANameIsDoubled) {
 TEST(MoxPiggerAssign, CopiesTheSubtreeWithEachChildsOwnClass) {
     TMoxPigger Source;
     Source.LoadFromText("<src a=1 a=2>text<x/></src>");
-    Special* S1 = new Special(&Source);
+    DerivedNode* S1 = new DerivedNode(&Source);
     S1->SetName("s1");
     S1->SetAttribute("k", "v");
-    (new Special(S1))->SetName("s2");
+    (new DerivedNode(S1))->SetName("s2");
     child(&Source, "plain")->SetText("p");
 
     TMoxPigger Holder;
@@ -218,10 +218,10 @@ TEST(MoxPiggerAssign, CopiesTheSubtreeWithEachChildsOwnClass) {
               "\r\n\t<SRC A=\"1\" A=\"2\">text\r\n\t\t<X/>\r\n\t\t<S1 K=\"v\">"
               "\r\n\t\t\t<S2/>\r\n\t\t</S1>\r\n\t\t<PLAIN>p\r\n\t\t</PLAIN>\r\n\t</SRC>");
     ASSERT_EQ(Target->ChildCount(), 3);
-    EXPECT_EQ(dynamic_cast<Special*>(Target->GetChild(0)), nullptr);
-    EXPECT_NE(dynamic_cast<Special*>(Target->GetChild(1)), nullptr);
-    EXPECT_NE(dynamic_cast<Special*>(Target->GetChild(1)->GetChild(0)), nullptr);
-    EXPECT_EQ(dynamic_cast<Special*>(Target->GetChild(2)), nullptr);
+    EXPECT_EQ(dynamic_cast<DerivedNode*>(Target->GetChild(0)), nullptr);
+    EXPECT_NE(dynamic_cast<DerivedNode*>(Target->GetChild(1)), nullptr);
+    EXPECT_NE(dynamic_cast<DerivedNode*>(Target->GetChild(1)->GetChild(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<DerivedNode*>(Target->GetChild(2)), nullptr);
     EXPECT_EQ(Target->Parent(), &Holder);
     expectLevels(&Holder, 0);
     EXPECT_EQ(Target->ParsePos(), 0); // not copied
