@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveInput.h"
 #include "archive/BackRest.h"
+#include "archive/EntryChunks.h"
 #include "archive/NameList.h"
 
 namespace archive {
@@ -21,19 +22,10 @@ std::uint8_t list(const std::string& archiveFile, std::vector<ArchiveEntryInfo>&
     const std::vector<std::string> names = readNameList(input);
     for (const std::string& name : names) {
         const std::int32_t entrySize = input.readInt32();
-        std::int64_t sum = 0;
-        while (sum < entrySize) {
-            InflateBlock block;
-            std::int32_t blockBytes = 0;
-            try {
-                input.readChunk(static_cast<std::int32_t>(entrySize - sum), block, blockBytes);
-            } catch (const EOutputLimitError&) {
-                return ArchiveInvalid;
-            }
-            sum += blockBytes;
-        }
-        if (sum != entrySize)
-            return ArchiveInvalid;
+        const std::uint8_t result = readEntryChunks(
+            input, entrySize, [](const std::uint8_t*, std::int32_t) { return ArchiveDone; });
+        if (result != ArchiveDone)
+            return result;
         entries.push_back({name, entrySize});
     }
     return ArchiveDone;

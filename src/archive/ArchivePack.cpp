@@ -59,16 +59,8 @@ public:
     }
 
     void write(const void* data, std::size_t bytes) {
-        const auto* from = static_cast<const char*>(data);
-        while (bytes > 0) {
-            const ssize_t put = ::write(fd_, from, bytes);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                fail("cannot write " + path_);
-            from += put;
-            bytes -= static_cast<std::size_t>(put);
-        }
+        if (!writeAll(fd_, data, bytes))
+            fail("cannot write " + path_);
     }
     void write(const std::string& bytes) { write(bytes.data(), bytes.size()); }
 

@@ -7,6 +7,7 @@
 
 #include "archive/ArchiveInput.h"
 #include "archive/DestFolder.h"
+#include "archive/EntryChunks.h"
 #include "archive/NameList.h"
 
 using namespace archive;
@@ -53,27 +54,16 @@ std::uint8_t extract(const std::string& archiveFile, const std::string& destDir,
             output.attach(fd);
         }
 
-        std::int64_t sum = 0;
-        while (sum < entrySize) {
-            InflateBlock block;
-            std::int32_t blockBytes = 0;
-            try {
-                // A chunk may not pass the entry's size; it is cut off one byte past it.
-                input.readChunk(static_cast<std::int32_t>(entrySize - sum), block, blockBytes);
-            } catch (const EOutputLimitError&) {
-                return ArchiveInvalid;
-            }
-            sum += blockBytes;
-            if (output.isOpen() && !output.write(block.get(), static_cast<std::size_t>(blockBytes)))
-                return ArchiveFailed;
-            block.reset();
-            if (onProgress)
-                onProgress(ArchiveProgressPercent(input.position(), archiveSize), stop);
-            if (stop)
-                return ArchiveStopped;
-        }
-        if (sum != entrySize)
-            return ArchiveInvalid;
+        const std::uint8_t result =
+            readEntryChunks(input, entrySize, [&](const std::uint8_t* data, std::int32_t bytes) {
+                if (output.isOpen() && !output.write(data, static_cast<std::size_t>(bytes)))
+                    return ArchiveFailed;
+                if (onProgress)
+                    onProgress(ArchiveProgressPercent(input.position(), archiveSize), stop);
+                return stop ? ArchiveStopped : ArchiveDone;
+            });
+        if (result != ArchiveDone)
+            return result;
         if (!output.close())
             return ArchiveFailed;
     }

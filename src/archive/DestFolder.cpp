@@ -120,9 +120,13 @@ int DestFolder::createFile(const std::string& name) {
 }
 
 bool OutputFile::write(const void* data, std::size_t bytes) {
+    return writeAll(fd_, data, bytes);
+}
+
+bool writeAll(int fd, const void* data, std::size_t bytes) {
     const auto* from = static_cast<const char*>(data);
     while (bytes > 0) {
-        const ssize_t put = ::write(fd_, from, bytes);
+        const ssize_t put = ::write(fd, from, bytes);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)

@@ -48,6 +48,9 @@ private:
     int fd_ = -1;
 };
 
+// Writes all the bytes, going on after short writes and interruptions; false on failure.
+bool writeAll(int fd, const void* data, std::size_t bytes);
+
 // True for a name without a path delimiter or drive colon that is neither "." nor "..".
 // An empty name counts as plain; it just cannot be created.
 bool isPlainFileName(const std::string& name);
