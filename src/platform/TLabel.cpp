@@ -1,5 +1,7 @@
 #include "platform/TLabel.h"
 
+#include <QEvent>
+
 TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setCaption(caption);
@@ -35,4 +37,11 @@ void TLabel::refresh() {
         adjustSize();
     if (!FAccessiblePrefix.isEmpty())
         setAccessibleName(FAccessiblePrefix + QStringLiteral(": ") + text());
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A new font changes the text's size.
+    if (event->type() == QEvent::FontChange && FAutoSize)
+        adjustSize();
 }

@@ -21,6 +21,9 @@ public:
     void setFontColor(const QColor& color);
     QColor fontColor() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
 

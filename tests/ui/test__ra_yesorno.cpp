@@ -33,6 +33,17 @@ TEST(TO_ra, LabelTakesTheSizeOfItsText) {
     EXPECT_GT(frame.Label1->width(), shortWidth);
 }
 
+TEST(TO_ra, LabelFollowsAFontChange) {
+    TO_ra frame;
+    frame.ShowAnswer(3, 5);
+    const QSize small = frame.Label1->size();
+    QFont big = frame.Label1->font();
+    big.setPixelSize(40);
+    frame.Label1->setFont(big);
+    EXPECT_GT(frame.Label1->width(), small.width());
+    EXPECT_GT(frame.Label1->height(), small.height());
+}
+
 TEST(TO_ra_descktop, AnswersAsTheBase) {
     TO_ra_descktop frame;
     frame.ShowAnswer(2, 4);
