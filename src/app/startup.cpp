@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/glyphs.h"
 #include "app/mainform.h"
 #include "platform/FormFactory.h"
 #include "platform/FormFont.h"
@@ -39,6 +40,7 @@ int RunTossly(int argc, char** argv, const std::function<void(TApplication&)>& a
     // One font family for every form and control keeps start-up to one set
     // of font files.
     TApplication::setFont(formFont(11));
+    TApplication::setWindowIcon(rollGlyph());
     enterProgramFolder();
 
     CreateForms();
