@@ -49,7 +49,10 @@ private:
     static constexpr std::size_t SlabNodes = 128;
 
     void grow() {
-        Slabs.reserve(Slabs.size() + 1);
+        // Room first, so that a failing allocation cannot lose a slab; doubled, since
+        // a reserve of one more would copy the whole list for every slab.
+        if (Slabs.size() == Slabs.capacity())
+            Slabs.reserve(2 * Slabs.size() + 8);
         char* Slab = static_cast<char*>(::operator new(NodeSize* SlabNodes));
         Slabs.push_back(Slab);
         for (std::size_t I = SlabNodes; I-- > 0;) {
