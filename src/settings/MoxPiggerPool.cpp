@@ -98,3 +98,11 @@ void TMoxPigger::operator delete(void* Ptr, std::size_t Size) noexcept {
     }
     nodePool().give(Ptr);
 }
+
+void* TMoxPigger::operator new(std::size_t Size, std::align_val_t Align) {
+    return ::operator new(Size, Align);
+}
+
+void TMoxPigger::operator delete(void* Ptr, std::size_t, std::align_val_t Align) noexcept {
+    ::operator delete(Ptr, Align);
+}
