@@ -42,6 +42,16 @@ int hexDigitValue(char C) {
     return Code - 48 - (Code >= 65 ? 7 : 0);
 }
 
+// The writer's buffer keeps its capacity from one call to the next. A tree may be
+// written after this thread's buffer is destroyed (a holder that saves while static
+// objects are destroyed at program end); the flag, which is never destroyed, says so.
+thread_local bool ScratchGone = false;
+
+struct ScratchBuffer {
+    std::string Text;
+    ~ScratchBuffer() { ScratchGone = true; }
+};
+
 bool isAncestorOf(const TMoxPigger* Ancestor, const TMoxPigger* Node) {
     for (const TMoxPigger* P = Node; P; P = P->Parent())
         if (P == Ancestor)
@@ -294,14 +304,19 @@ std::string TMoxPigger::SaveToText() const {
     // Written into a buffer that keeps its size from one call to the next, then
     // copied out at its exact size: growing a fresh string every time costs more
     // than the writing itself for large trees.
-    thread_local std::string Scratch;
-    Scratch.clear();
-    writeNode(Scratch);
-    std::string Out(Scratch);
+    if (ScratchGone) {
+        std::string Out;
+        writeNode(Out);
+        return Out;
+    }
+    thread_local ScratchBuffer Scratch;
+    Scratch.Text.clear();
+    writeNode(Scratch.Text);
+    std::string Out(Scratch.Text);
     // Do not hold on to the memory of an unusually large text.
     constexpr std::size_t KeptScratch = std::size_t(16) << 20;
-    if (Scratch.capacity() > KeptScratch)
-        std::string().swap(Scratch);
+    if (Scratch.Text.capacity() > KeptScratch)
+        std::string().swap(Scratch.Text);
     return Out;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     // Nodes of this class come from a free list: a parse makes a great many of them.
     static void* operator new(std::size_t Size);
     static void operator delete(void* Ptr, std::size_t Size) noexcept;
+    // Derived classes that need more than the usual alignment bypass the free list.
+    static void* operator new(std::size_t Size, std::align_val_t Align);
+    static void operator delete(void* Ptr, std::size_t Size, std::align_val_t Align) noexcept;
 
     // Makes a node of this node's own class; Assign relies on it to copy subtrees
     // of derived nodes. Derived classes override it.

@@ -112,6 +112,11 @@ void replaceFile(const fs::path& FileName, std::string_view Data) {
             Target = Real;
     }
 
+    // Renaming would replace a file that its user may not write; opening it for
+    // writing would fail, so refuse it the same way.
+    if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throwFileError("Cannot create file", FileName, errno);
+
     static std::atomic<unsigned> Counter{0};
     fs::path Temp;
     int Fd = -1;

@@ -49,7 +49,10 @@ private:
     static constexpr std::size_t SlabNodes = 128;
 
     void grow() {
-        Slabs.reserve(Slabs.size() + 1);
+        // Room first, so that a failing allocation cannot lose a slab; doubled, since
+        // a reserve of one more would copy the whole list for every slab.
+        if (Slabs.size() == Slabs.capacity())
+            Slabs.reserve(2 * Slabs.size() + 8);
         char* Slab = static_cast<char*>(::operator new(NodeSize* SlabNodes));
         Slabs.push_back(Slab);
         for (std::size_t I = SlabNodes; I-- > 0;) {
@@ -94,4 +97,12 @@ void TMoxPigger::operator delete(void* Ptr, std::size_t Size) noexcept {
         return;
     }
     nodePool().give(Ptr);
+}
+
+void* TMoxPigger::operator new(std::size_t Size, std::align_val_t Align) {
+    return ::operator new(Size, Align);
+}
+
+void TMoxPigger::operator delete(void* Ptr, std::size_t, std::align_val_t Align) noexcept {
+    ::operator delete(Ptr, Align);
 }

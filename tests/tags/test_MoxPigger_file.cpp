@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -198,6 +199,43 @@ TEST_F(MoxPiggerFile, FailedWriteKeepsTheOldFileWhole) {
         FileSizeLimit Limit(1024);
         EXPECT_THROW(Root.SaveToFile(File), fs::filesystem_error);
     }
+    EXPECT_EQ(readBytes(File), Old);
+    EXPECT_EQ(entriesInDir(), 1u);
+}
+
+// A file that its user may not write stays as it is, as when it is opened for writing.
+TEST_F(MoxPiggerFile, ReadOnlyFileIsNotReplaced) {
+    const fs::path File = Dir / "t.set";
+    const std::string Old = "\r\n<SETTINGS SOUND=\"N\"/>";
+    writeBytes(File, Old);
+    fs::permissions(File, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // The folder stays writable, so only the file's own permission can refuse.
+    fs::permissions(Dir, fs::perms::all);
+
+    auto trySave = [&] {
+        TMoxPigger Root;
+        try {
+            settingsTree(Root)->SaveToFile(File);
+        } catch (const fs::filesystem_error& E) {
+            return E.code() == std::errc::permission_denied ? 0 : 2;
+        }
+        return 1;
+    };
+    int Result = 0;
+    if (::geteuid() != 0) {
+        Result = trySave();
+    } else {
+        // Permissions do not bind the superuser: try as an ordinary user.
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0)
+            ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? trySave() : 3);
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFEXITED(Status));
+        Result = WEXITSTATUS(Status);
+    }
+    EXPECT_EQ(Result, 0) << "1: replaced, 2: other error, 3: cannot drop privileges";
     EXPECT_EQ(readBytes(File), Old);
     EXPECT_EQ(entriesInDir(), 1u);
 }

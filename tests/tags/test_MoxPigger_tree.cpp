@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,18 @@ public:
     using TMoxPigger::TMoxPigger;
     TMoxPigger* NewNode(TMoxPigger* AParent) const override { return new DerivedNode(AParent); }
 };
+
+// A derived node with a member that needs more than the usual alignment.
+class alignas(64) WideNode : public TMoxPigger {
+public:
+    using TMoxPigger::TMoxPigger;
+    TMoxPigger* NewNode(TMoxPigger* AParent) const override { return new WideNode(AParent); }
+    alignas(64) unsigned char Block[64] = {};
+};
+
+bool alignedTo64(const void* P) {
+    return reinterpret_cast<std::uintptr_t>(P) % 64 == 0;
+}
 
 } // namespace
 
@@ -226,6 +240,20 @@ TEST(MoxPiggerAssign, CopiesTheSubtreeWithEachChildsOwnClass) {
     expectLevels(&Holder, 0);
     EXPECT_EQ(Target->ParsePos(), 0); // not copied
     EXPECT_EQ(Source.ChildCount(), 3);
+}
+
+TEST(MoxPiggerTree, OverAlignedDerivedNodesAreAligned) {
+    const auto Source = std::make_unique<WideNode>();
+    Source->SetName("W");
+    for (int I = 0; I < 20; ++I)
+        (new WideNode(Source.get()))->SetName("C");
+    TMoxPigger Copy;
+    Copy.Assign(*Source);
+    ASSERT_EQ(Copy.ChildCount(), 20);
+    for (int32_t I = 0; I < 20; ++I) {
+        EXPECT_TRUE(alignedTo64(Source->GetChild(I)));
+        EXPECT_TRUE(alignedTo64(Copy.GetChild(I)));
+    }
 }
 
 TEST(MoxPiggerAssign, SourceInsideOrAboveTheTargetIsCopiedSafely) {

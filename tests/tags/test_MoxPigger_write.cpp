@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -12,6 +13,22 @@ bool inEscapeSet(int Byte) {
         return false;
     return Byte < 32 || Byte == '"' || Byte == '%' || Byte == '<' || Byte == '>';
 }
+
+// Writes a tree while the program's static objects are destroyed, as a holder of
+// the settings that saves them at program end does. Ends the process with a failure
+// code when the text is wrong.
+struct WritesAtExit {
+    TMoxPigger* Root = nullptr;
+    std::string Expected;
+    ~WritesAtExit() {
+        if (!Root)
+            return;
+        const bool Same = Root->SaveToText() == Expected;
+        delete Root;
+        if (!Same)
+            std::_Exit(3);
+    }
+} AtExit;
 
 } // namespace
 
@@ -25,6 +42,14 @@ TEST(MoxPiggerWrite, ExactBytesWithLineBreaksAndTabs) {
     EXPECT_EQ(Root.SaveToText(), "\r\n<R K=\"v\">\r\n\t<Q>x\r\n\t</Q>\r\n</R>");
     // A subtree is written with its own indentation.
     EXPECT_EQ(Q->SaveToText(), "\r\n\t<Q>x\r\n\t</Q>");
+}
+
+TEST(MoxPiggerWrite, WritesWhileStaticObjectsAreDestroyed) {
+    AtExit.Root = new TMoxPigger;
+    AtExit.Root->SetName("SETTINGS");
+    AtExit.Root->SetAttribute("ISD", std::string(100, 'p'));
+    AtExit.Expected = AtExit.Root->SaveToText(); // this thread has written a long text before
+    EXPECT_EQ(AtExit.Expected, "\r\n<SETTINGS ISD=\"" + std::string(100, 'p') + "\"/>");
 }
 
 TEST(MoxPiggerWrite, FirstFormOfTheSettingsFile) {
