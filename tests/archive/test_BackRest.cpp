@@ -272,6 +272,16 @@ TEST_F(Extract, EmptyingDeletesLinksNotWhatTheyPointTo) {
     EXPECT_EQ(readFile(temp / "elsewhere/target.txt"), "target");
 }
 
+TEST_F(Extract, ArchiveThatCannotBeOpenedFailsAfterTheFolderIsEmptied) {
+    prepareDest();
+    // A FIFO exists but is no archive file that can be opened for reading.
+    ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+    EXPECT_EQ(ArchiveFileCount(archive), 0);
+    EXPECT_EQ(ExtractArchive(archive, dest), ArchiveFailed);
+    EXPECT_TRUE(folderFiles(dest).empty());
+    EXPECT_EQ(readFile(dest + "/keep/inner.txt"), "inner");
+}
+
 TEST_F(Extract, UndeletableFileFailsBeforeTheArchiveIsOpened) {
     prepareDest();
     const std::string locked = dest + "/locked.txt";
@@ -330,6 +340,19 @@ TEST_F(Extract, DecliningEveryEntryStillReadsAll) {
     EXPECT_EQ(indexes, (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(progressCalls, 4 + 11);
     EXPECT_TRUE(folderFiles(dest).empty());
+}
+
+TEST_F(Extract, EachEntryIsOfferedBeforeItsSizeIsRead) {
+    // b.png's size field is cut short: it is still offered, and then the read fails.
+    save(cutInsideSizeField());
+    std::vector<std::string> events;
+    const auto onSelect = [&](const std::vector<std::string>&, std::int32_t index, bool&) {
+        events.push_back("select " + std::to_string(index));
+    };
+    const auto onProgress = [&](std::int32_t, bool&) { events.push_back("progress"); };
+    EXPECT_EQ(ExtractArchive(archive, dest, onProgress, onSelect), ArchiveFailed);
+    EXPECT_EQ(events, (std::vector<std::string>{"select 0", "progress", "progress", "progress",
+                                                "progress", "select 1"}));
 }
 
 TEST_F(Extract, SelectWritesOnlyTheChosenEntries) {
