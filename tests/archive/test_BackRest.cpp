@@ -225,6 +225,27 @@ TEST_F(Extract, TableOfArchives) {
     }
 }
 
+TEST_F(Extract, DeclinedEntriesAreReadAndCheckedLikeSelectedOnes) {
+    const auto declineAll = [](const std::vector<std::string>&, std::int32_t, bool& extract) {
+        extract = false;
+    };
+    for (const ReadCase& c : readCases()) {
+        // The one case whose result comes from creating a file.
+        if (std::string(c.what) == "empty name between two others")
+            continue;
+        SCOPED_TRACE(c.what);
+        save(c.archive);
+        int selectedCalls = 0, declinedCalls = 0;
+        EXPECT_EQ(ExtractArchive(archive, dest, [&](std::int32_t, bool&) { ++selectedCalls; }),
+                  c.code);
+        EXPECT_EQ(ExtractArchive(
+                      archive, dest, [&](std::int32_t, bool&) { ++declinedCalls; }, declineAll),
+                  c.code);
+        EXPECT_EQ(declinedCalls, selectedCalls);
+        EXPECT_TRUE(folderFiles(dest).empty());
+    }
+}
+
 TEST_F(Extract, MissingArchiveLeavesTheFolderAlone) {
     prepareDest();
     EXPECT_EQ(ExtractArchive(temp / "missing.i4r", dest), ArchiveMissing);
