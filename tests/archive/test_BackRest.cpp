@@ -78,6 +78,14 @@ std::string damagedChunk() {
     return named({"a"}).appendRaw(int32(10)).addRawChunk(chunk).bytes();
 }
 
+// Descriptors open in this process; every exit of the reader must close what it opened.
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
 struct ReadCase {
     const char* what;
     std::string archive;
@@ -212,8 +220,10 @@ TEST_F(Extract, TableOfArchives) {
         fs::remove_all(dest);
         prepareDest();
         save(c.archive);
+        const std::size_t descriptors = openDescriptors();
         EXPECT_EQ(ArchiveFileCount(archive), c.count);
         EXPECT_EQ(ExtractArchive(archive, dest), c.code);
+        EXPECT_EQ(openDescriptors(), descriptors);
         EXPECT_EQ(folderFiles(dest), c.files);
         EXPECT_EQ(readFile(dest + "/keep/inner.txt"), "inner");
         // Nothing is written beside the destination folder.
@@ -397,7 +407,9 @@ TEST_F(Extract, StopEndsTheCallAfterThatChunk) {
         SCOPED_TRACE(c.stopAtCall);
         int calls = 0;
         const auto onProgress = [&](std::int32_t, bool& stop) { stop = ++calls == c.stopAtCall; };
+        const std::size_t descriptors = openDescriptors();
         EXPECT_EQ(ExtractArchive(archive, dest, onProgress), ArchiveStopped);
+        EXPECT_EQ(openDescriptors(), descriptors);
         EXPECT_EQ(calls, c.stopAtCall);
         EXPECT_EQ(folderFiles(dest), c.files);
     }
@@ -462,8 +474,10 @@ TEST_F(Extract, CallbackExceptionsBecomeCodeFive) {
         throw std::runtime_error("select failed");
     };
     const auto throwingProgress = [](std::int32_t, bool&) { throw 42; };
+    const std::size_t descriptors = openDescriptors();
     EXPECT_EQ(ExtractArchive(archive, dest, {}, throwingSelect), ArchiveFailed);
     EXPECT_EQ(ExtractArchive(archive, dest, throwingProgress), ArchiveFailed);
+    EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(folderFiles(dest), (Files{{"a.jpg", A.substr(0, 300)}}));
 }
 
