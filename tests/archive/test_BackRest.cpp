@@ -1,6 +1,7 @@
 #include "archive/BackRest.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -453,6 +454,25 @@ TEST_F(Extract, ProgressOfAnEightThousandByteArchive) {
               ArchiveDone);
     EXPECT_EQ(told, (std::vector<std::int32_t>{12, 38, 62, 100}));
     EXPECT_EQ(folderFiles(dest), (Files{{"a", "xxxx"}}));
+}
+
+TEST_F(Extract, ChunkIsReleasedBeforeTheProgressCall) {
+    const auto inUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    if (inUse() == 0)
+        GTEST_SKIP() << "the allocator here (a sanitizer's) does not report its use";
+    // 4 MiB of text inflate from a few dozen kilobytes; holding them would show in the heap.
+    const std::size_t chunkBytes = 4u << 20;
+    const std::string data = text(chunkBytes, 'z');
+    save(named({"big"}).addEntry(data, chunkBytes).bytes());
+    const std::size_t before = inUse();
+    std::size_t duringProgress = 0;
+    const auto onProgress = [&](std::int32_t, bool&) { duringProgress = inUse(); };
+    EXPECT_EQ(ExtractArchive(archive, dest, onProgress), ArchiveDone);
+    EXPECT_LT(duringProgress, before + chunkBytes / 2);
+    EXPECT_EQ(readFile(dest + "/big"), data);
 }
 
 TEST(ArchiveProgressPercent, RoundsHalfToEven) {
