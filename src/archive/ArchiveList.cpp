@@ -23,7 +23,7 @@ std::uint8_t list(const std::string& archiveFile, std::vector<ArchiveEntryInfo>&
     for (const std::string& name : names) {
         const std::int32_t entrySize = input.readInt32();
         const std::uint8_t result = readEntryChunks(
-            input, entrySize, [](const std::uint8_t*, std::int32_t) { return ArchiveDone; });
+            input, entrySize, [](InflateBlock&, std::int32_t) { return ArchiveDone; });
         if (result != ArchiveDone)
             return result;
         entries.push_back({name, entrySize});

@@ -55,9 +55,11 @@ std::uint8_t extract(const std::string& archiveFile, const std::string& destDir,
         }
 
         const std::uint8_t result =
-            readEntryChunks(input, entrySize, [&](const std::uint8_t* data, std::int32_t bytes) {
-                if (output.isOpen() && !output.write(data, static_cast<std::size_t>(bytes)))
+            readEntryChunks(input, entrySize, [&](InflateBlock& block, std::int32_t bytes) {
+                if (output.isOpen() && !output.write(block.get(), static_cast<std::size_t>(bytes)))
                     return ArchiveFailed;
+                // Written, so released before the callback runs.
+                block.reset();
                 if (onProgress)
                     onProgress(ArchiveProgressPercent(input.position(), archiveSize), stop);
                 return stop ? ArchiveStopped : ArchiveDone;

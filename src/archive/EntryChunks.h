@@ -9,7 +9,8 @@
 namespace archive {
 
 // Reads and inflates the chunks of an entry of `entrySize` bytes, handing each to
-// onChunk(data, bytes), which returns ArchiveDone to go on or a result code to end with.
+// onChunk(block, bytes), which may release the block once it has used it, and returns
+// ArchiveDone to go on or a result code to end with.
 // Chunks that pass the entry's size give ArchiveInvalid: a chunk is inflated at most one
 // byte past the rest of the entry, so a small chunk cannot claim gigabytes.
 template <typename OnChunk>
@@ -24,7 +25,7 @@ std::uint8_t readEntryChunks(ArchiveInput& input, std::int32_t entrySize, OnChun
             return ArchiveInvalid;
         }
         sum += blockBytes;
-        const std::uint8_t result = onChunk(block.get(), blockBytes);
+        const std::uint8_t result = onChunk(block, blockBytes);
         if (result != ArchiveDone)
             return result;
     }

@@ -1,6 +1,7 @@
 #include "archive/BackRest.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,14 @@ std::string damagedChunk() {
     std::string chunk = deflateBytes("0123456789");
     chunk.back() ^= 0x40;
     return named({"a"}).appendRaw(int32(10)).addRawChunk(chunk).bytes();
+}
+
+// Descriptors open in this process; every exit of the reader must close what it opened.
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
 }
 
 struct ReadCase {
@@ -212,8 +221,10 @@ TEST_F(Extract, TableOfArchives) {
         fs::remove_all(dest);
         prepareDest();
         save(c.archive);
+        const std::size_t descriptors = openDescriptors();
         EXPECT_EQ(ArchiveFileCount(archive), c.count);
         EXPECT_EQ(ExtractArchive(archive, dest), c.code);
+        EXPECT_EQ(openDescriptors(), descriptors);
         EXPECT_EQ(folderFiles(dest), c.files);
         EXPECT_EQ(readFile(dest + "/keep/inner.txt"), "inner");
         // Nothing is written beside the destination folder.
@@ -222,6 +233,27 @@ TEST_F(Extract, TableOfArchives) {
             beside.insert(entry.path().filename().string());
         EXPECT_EQ(beside, (std::set<std::string>{"out", "test.i4r"}));
         EXPECT_EQ(folderFiles(dest + "/keep"), (Files{{"inner.txt", "inner"}}));
+    }
+}
+
+TEST_F(Extract, DeclinedEntriesAreReadAndCheckedLikeSelectedOnes) {
+    const auto declineAll = [](const std::vector<std::string>&, std::int32_t, bool& extract) {
+        extract = false;
+    };
+    for (const ReadCase& c : readCases()) {
+        // The one case whose result comes from creating a file.
+        if (std::string(c.what) == "empty name between two others")
+            continue;
+        SCOPED_TRACE(c.what);
+        save(c.archive);
+        int selectedCalls = 0, declinedCalls = 0;
+        EXPECT_EQ(ExtractArchive(archive, dest, [&](std::int32_t, bool&) { ++selectedCalls; }),
+                  c.code);
+        EXPECT_EQ(ExtractArchive(
+                      archive, dest, [&](std::int32_t, bool&) { ++declinedCalls; }, declineAll),
+                  c.code);
+        EXPECT_EQ(declinedCalls, selectedCalls);
+        EXPECT_TRUE(folderFiles(dest).empty());
     }
 }
 
@@ -270,6 +302,16 @@ TEST_F(Extract, EmptyingDeletesLinksNotWhatTheyPointTo) {
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"a.jpg", "b.png", "keep"}));
     EXPECT_EQ(readFile(temp / "elsewhere/target.txt"), "target");
+}
+
+TEST_F(Extract, ArchiveThatCannotBeOpenedFailsAfterTheFolderIsEmptied) {
+    prepareDest();
+    // A FIFO exists but is no archive file that can be opened for reading.
+    ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+    EXPECT_EQ(ArchiveFileCount(archive), 0);
+    EXPECT_EQ(ExtractArchive(archive, dest), ArchiveFailed);
+    EXPECT_TRUE(folderFiles(dest).empty());
+    EXPECT_EQ(readFile(dest + "/keep/inner.txt"), "inner");
 }
 
 TEST_F(Extract, UndeletableFileFailsBeforeTheArchiveIsOpened) {
@@ -332,6 +374,19 @@ TEST_F(Extract, DecliningEveryEntryStillReadsAll) {
     EXPECT_TRUE(folderFiles(dest).empty());
 }
 
+TEST_F(Extract, EachEntryIsOfferedBeforeItsSizeIsRead) {
+    // b.png's size field is cut short: it is still offered, and then the read fails.
+    save(cutInsideSizeField());
+    std::vector<std::string> events;
+    const auto onSelect = [&](const std::vector<std::string>&, std::int32_t index, bool&) {
+        events.push_back("select " + std::to_string(index));
+    };
+    const auto onProgress = [&](std::int32_t, bool&) { events.push_back("progress"); };
+    EXPECT_EQ(ExtractArchive(archive, dest, onProgress, onSelect), ArchiveFailed);
+    EXPECT_EQ(events, (std::vector<std::string>{"select 0", "progress", "progress", "progress",
+                                                "progress", "select 1"}));
+}
+
 TEST_F(Extract, SelectWritesOnlyTheChosenEntries) {
     save(twoEntries());
     const auto onSelect = [](const std::vector<std::string>&, std::int32_t index, bool& extract) {
@@ -353,7 +408,9 @@ TEST_F(Extract, StopEndsTheCallAfterThatChunk) {
         SCOPED_TRACE(c.stopAtCall);
         int calls = 0;
         const auto onProgress = [&](std::int32_t, bool& stop) { stop = ++calls == c.stopAtCall; };
+        const std::size_t descriptors = openDescriptors();
         EXPECT_EQ(ExtractArchive(archive, dest, onProgress), ArchiveStopped);
+        EXPECT_EQ(openDescriptors(), descriptors);
         EXPECT_EQ(calls, c.stopAtCall);
         EXPECT_EQ(folderFiles(dest), c.files);
     }
@@ -399,6 +456,25 @@ TEST_F(Extract, ProgressOfAnEightThousandByteArchive) {
     EXPECT_EQ(folderFiles(dest), (Files{{"a", "xxxx"}}));
 }
 
+TEST_F(Extract, ChunkIsReleasedBeforeTheProgressCall) {
+    const auto inUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    if (inUse() == 0)
+        GTEST_SKIP() << "the allocator here (a sanitizer's) does not report its use";
+    // 4 MiB of text inflate from a few dozen kilobytes; holding them would show in the heap.
+    const std::size_t chunkBytes = 4u << 20;
+    const std::string data = text(chunkBytes, 'z');
+    save(named({"big"}).addEntry(data, chunkBytes).bytes());
+    const std::size_t before = inUse();
+    std::size_t duringProgress = 0;
+    const auto onProgress = [&](std::int32_t, bool&) { duringProgress = inUse(); };
+    EXPECT_EQ(ExtractArchive(archive, dest, onProgress), ArchiveDone);
+    EXPECT_LT(duringProgress, before + chunkBytes / 2);
+    EXPECT_EQ(readFile(dest + "/big"), data);
+}
+
 TEST(ArchiveProgressPercent, RoundsHalfToEven) {
     struct Case {
         std::int64_t position, size;
@@ -418,8 +494,10 @@ TEST_F(Extract, CallbackExceptionsBecomeCodeFive) {
         throw std::runtime_error("select failed");
     };
     const auto throwingProgress = [](std::int32_t, bool&) { throw 42; };
+    const std::size_t descriptors = openDescriptors();
     EXPECT_EQ(ExtractArchive(archive, dest, {}, throwingSelect), ArchiveFailed);
     EXPECT_EQ(ExtractArchive(archive, dest, throwingProgress), ArchiveFailed);
+    EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(folderFiles(dest), (Files{{"a.jpg", A.substr(0, 300)}}));
 }
 
