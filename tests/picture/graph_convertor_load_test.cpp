@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 namespace {
 
 using fixtures::encode;
@@ -196,6 +198,35 @@ TEST_F(LoadPicture, BrokenFilesRaiseAndNameTheFile) {
                 EXPECT_EQ(e.reason(), c.reason) << c.name;
             }
             EXPECT_EQ(std::string(e.what()), "Cannot read picture \"" + file + "\": " + e.reason());
+        }
+    }
+}
+
+// A file cut short, as an interrupted extraction leaves it, never gives a partly drawn picture.
+TEST_F(LoadPicture, EveryShortenedFileRaisesOrGivesTheWholePicture) {
+    const std::vector<QRgb> palette = {kRed, kGreen, kBlue};
+    std::vector<unsigned char> first(20 * 10);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = static_cast<unsigned char>(i % 3);
+    }
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"cut.bmp", encode(quadrants(12, 8), "bmp")},
+        {"cut.jpg", encode(quadrants(16, 16), "jpeg")},
+        {"cut.gif", fixtures::gif(20, 10, palette, {first, std::vector<unsigned char>(200, 2)})},
+        {"cut.ico", fixtures::ico({quadrants(8, 8), quadrants(16, 16)})},
+        {"cut.emf", fixtures::emf({})},
+        {"cut.wmf", fixtures::wmf({})},
+    };
+    for (const auto& [name, bytes] : files) {
+        const QImage whole = LoadPictureAsBitmap(write(name, bytes));
+        ASSERT_FALSE(whole.isNull()) << name;
+        for (qsizetype length = 0; length < bytes.size(); ++length) {
+            const std::string file = write(name, bytes.left(length));
+            try {
+                const QImage image = LoadPictureAsBitmap(file);
+                EXPECT_EQ(image, whole) << name << " cut to " << length << " bytes";
+            } catch (const EPictureError&) {
+            }
         }
     }
 }
