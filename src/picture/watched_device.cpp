@@ -4,6 +4,7 @@ namespace tossly::picture {
 
 bool WatchedDevice::open() {
     // Unbuffered, so that each read reaches readData with the size the reader asked for.
+    size_ = source_.size();
     return source_.seek(0) && QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -12,7 +13,7 @@ bool WatchedDevice::seek(qint64 pos) {
 }
 
 qint64 WatchedDevice::readData(char* data, qint64 maxSize) {
-    const qint64 left = source_.size() - source_.pos();
+    const qint64 left = size_ - source_.pos();
     if (maxSize > left) {
         pastEnd_ = true;
         atEnd_ = atEnd_ || left <= 0;

@@ -15,7 +15,7 @@ public:
     bool open();
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return source_.size(); }
+    qint64 size() const override { return size_; }
     bool seek(qint64 pos) override;
 
     // Forget what was asked so far.
@@ -31,6 +31,7 @@ protected:
 
 private:
     QIODevice& source_;
+    qint64 size_ = 0; // taken once: asking a file for its size costs a system call
     bool pastEnd_ = false;
     bool atEnd_ = false;
 };
