@@ -106,6 +106,19 @@ TEST_F(LoadPicture, ReadsABitmap) {
     EXPECT_EQ(image, quadrants(40, 30));
 }
 
+TEST_F(LoadPicture, ReadsANameByItsBytesWhateverTheEncoding) {
+    const std::string file = path("") + "/\xE9t\xE9.bmp"; // Latin-1, not valid UTF-8
+    fixtures::writeFile(file, encode(quadrants(4, 2), "bmp"));
+    EXPECT_EQ(LoadPictureAsBitmap(file), quadrants(4, 2));
+    fixtures::writeFile(file, "not a bitmap");
+    try {
+        LoadPictureAsBitmap(file);
+        ADD_FAILURE() << "a text file gave a bitmap";
+    } catch (const EPictureError& e) {
+        EXPECT_EQ(e.fileName(), file);
+    }
+}
+
 TEST_F(LoadPicture, ReadsAJpeg) {
     const QImage image = LoadPictureAsBitmap(write("q.jpeg", encode(quadrants(64, 48), "jpeg")));
     ASSERT_EQ(image.size(), QSize(64, 48));
