@@ -113,7 +113,7 @@ QImage readRasterPicture(QIODevice& device, RasterKind kind) {
     }
     applyAllocationLimit();
     WatchedDevice watched(device);
-    if (!watched.open()) {
+    if (!watched.openAtStart()) {
         throw ReadFailure("Cannot read the file: " + device.errorString().toStdString());
     }
     QImageReader reader(&watched, info.qtFormat);

@@ -2,7 +2,7 @@
 
 namespace tossly::picture {
 
-bool WatchedDevice::open() {
+bool WatchedDevice::openAtStart() {
     // Unbuffered, so that each read reaches readData with the size the reader asked for.
     size_ = source_.size();
     return source_.seek(0) && QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);

@@ -12,7 +12,7 @@ public:
     explicit WatchedDevice(QIODevice& source) : source_(source) {}
 
     // Opens for reading from the start of the source.
-    bool open();
+    bool openAtStart();
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return size_; }
