@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 namespace {
 
 using fixtures::encode;
@@ -104,6 +106,19 @@ TEST_F(LoadPicture, ReadsABitmap) {
     EXPECT_EQ(image, quadrants(40, 30));
 }
 
+TEST_F(LoadPicture, ReadsANameByItsBytesWhateverTheEncoding) {
+    const std::string file = path("") + "/\xE9t\xE9.bmp"; // Latin-1, not valid UTF-8
+    fixtures::writeFile(file, encode(quadrants(4, 2), "bmp"));
+    EXPECT_EQ(LoadPictureAsBitmap(file), quadrants(4, 2));
+    fixtures::writeFile(file, "not a bitmap");
+    try {
+        LoadPictureAsBitmap(file);
+        ADD_FAILURE() << "a text file gave a bitmap";
+    } catch (const EPictureError& e) {
+        EXPECT_EQ(e.fileName(), file);
+    }
+}
+
 TEST_F(LoadPicture, ReadsAJpeg) {
     const QImage image = LoadPictureAsBitmap(write("q.jpeg", encode(quadrants(64, 48), "jpeg")));
     ASSERT_EQ(image.size(), QSize(64, 48));
@@ -196,6 +211,35 @@ TEST_F(LoadPicture, BrokenFilesRaiseAndNameTheFile) {
                 EXPECT_EQ(e.reason(), c.reason) << c.name;
             }
             EXPECT_EQ(std::string(e.what()), "Cannot read picture \"" + file + "\": " + e.reason());
+        }
+    }
+}
+
+// A file cut short, as an interrupted extraction leaves it, never gives a partly drawn picture.
+TEST_F(LoadPicture, EveryShortenedFileRaisesOrGivesTheWholePicture) {
+    const std::vector<QRgb> palette = {kRed, kGreen, kBlue};
+    std::vector<unsigned char> first(20 * 10);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = static_cast<unsigned char>(i % 3);
+    }
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"cut.bmp", encode(quadrants(12, 8), "bmp")},
+        {"cut.jpg", encode(quadrants(16, 16), "jpeg")},
+        {"cut.gif", fixtures::gif(20, 10, palette, {first, std::vector<unsigned char>(200, 2)})},
+        {"cut.ico", fixtures::ico({quadrants(8, 8), quadrants(16, 16)})},
+        {"cut.emf", fixtures::emf({})},
+        {"cut.wmf", fixtures::wmf({})},
+    };
+    for (const auto& [name, bytes] : files) {
+        const QImage whole = LoadPictureAsBitmap(write(name, bytes));
+        ASSERT_FALSE(whole.isNull()) << name;
+        for (qsizetype length = 0; length < bytes.size(); ++length) {
+            const std::string file = write(name, bytes.left(length));
+            try {
+                const QImage image = LoadPictureAsBitmap(file);
+                EXPECT_EQ(image, whole) << name << " cut to " << length << " bytes";
+            } catch (const EPictureError&) {
+            }
         }
     }
 }

@@ -5,7 +5,11 @@
 #include <QProcess>
 
 #include <clocale>
+#include <cstdio>
+#include <functional>
 #include <locale.h>
+#include <string>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -89,6 +93,48 @@ TEST_F(LoadMetafile, TheContentTellsTheTwoMetafileKindsApart) {
     const fixtures::EmfDrawing drawing;
     expectFilledBox(LoadPictureAsBitmap(write("enhanced.wmf", fixtures::emf(drawing))),
                     drawing.color);
+}
+
+// Everything written to the error stream while the work runs.
+std::string errorOutput(const std::function<void()>& work) {
+    std::fflush(stderr);
+    std::FILE* sink = std::tmpfile();
+    const int saved = ::dup(2);
+    if (sink == nullptr || saved < 0 || ::dup2(::fileno(sink), 2) < 0) {
+        ADD_FAILURE() << "cannot redirect the error stream";
+        return std::string();
+    }
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::rewind(sink);
+    std::string text;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, sink)) > 0;) {
+        text.append(buffer, n);
+    }
+    std::fclose(sink);
+    return text;
+}
+
+TEST_F(LoadMetafile, DamagedPlaceableMetafilesRaiseWithoutWritingToTheErrorStream) {
+    const QByteArray whole = fixtures::wmf({});
+    QByteArray badRecord = whole;
+    badRecord.replace(50, 4, QByteArray("\xff\x7f\xff\x7f", 4));
+    const QByteArray damaged[] = {whole.left(60), whole.left(whole.size() - 6), badRecord};
+    int raised = 0;
+    const std::string output = errorOutput([&] {
+        for (const QByteArray& bytes : damaged) {
+            try {
+                LoadPictureAsBitmap(write("damaged.wmf", bytes));
+            } catch (const EPictureError&) {
+                ++raised;
+            }
+        }
+    });
+    EXPECT_EQ(raised, 3);
+    EXPECT_EQ(output, "");
 }
 
 // A locale that writes numbers with a decimal comma must not break the converters' output.
