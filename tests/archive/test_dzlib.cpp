@@ -53,9 +53,8 @@ std::string noise(std::size_t bytes) {
     return out;
 }
 
-std::string rawDeflate(const std::string& data) {
-    z_stream s{};
-    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+// Compresses all of data through a stream set up by the caller, and ends the stream.
+std::string finishDeflate(z_stream& s, const std::string& data) {
     std::string out(deflateBound(&s, data.size()), '\0');
     s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     s.avail_in = static_cast<uInt>(data.size());
@@ -67,21 +66,19 @@ std::string rawDeflate(const std::string& data) {
     return out;
 }
 
+std::string rawDeflate(const std::string& data) {
+    z_stream s{};
+    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    return finishDeflate(s, data);
+}
+
 std::string withDictionary(const std::string& data) {
     const std::string dictionary = "a preset dictionary of words";
     z_stream s{};
     deflateInit(&s, Z_DEFAULT_COMPRESSION);
     deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(dictionary.data()),
                          static_cast<uInt>(dictionary.size()));
-    std::string out(deflateBound(&s, data.size()), '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = static_cast<uInt>(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
+    return finishDeflate(s, data);
 }
 
 TEST(InflateBuffer, SmallResultIsShrunkToItsExactSize) {
